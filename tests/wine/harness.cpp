@@ -1,0 +1,290 @@
+// Shared parts of the Windows test programs.
+#include "tests/wine/harness.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "tests/cases/recorder.h"
+
+static int passed = 0;
+static int failed = 0;
+
+void check(bool ok, const char* format, ...)
+{
+    if (ok) {
+        passed++;
+        return;
+    }
+    failed++;
+    va_list args;
+    va_start(args, format);
+    printf("FAILED: ");
+    vprintf(format, args);
+    printf("\n");
+    va_end(args);
+    fflush(stdout);
+}
+
+int finish()
+{
+    printf("%d passed, %d failed\n", passed, failed);
+    fflush(stdout);
+    return failed == 0 && passed > 0 ? 0 : 1;
+}
+
+void* export_address(HMODULE module, const char* name)
+{
+    return reinterpret_cast<void*>(GetProcAddress(module, name));
+}
+
+Mimicor load_mimicor()
+{
+    Mimicor m = {};
+    m.module = LoadLibraryA("Mimicor.dll");
+    if (m.module == nullptr) {
+        printf("FAILED: LoadLibrary(\"Mimicor.dll\"), error %lu\n", GetLastError());
+        exit(1);
+    }
+    m.kevent = reinterpret_cast<KeventFn>(export_address(m.module, "_kevent@16"));
+    m.mevent = reinterpret_cast<MeventFn>(export_address(m.module, "_mevent@16"));
+    m.mspos = reinterpret_cast<MsposFn>(export_address(m.module, "_mspos@16"));
+    if (m.kevent == nullptr || m.mevent == nullptr || m.mspos == nullptr) {
+        printf("FAILED: an export is missing\n");
+        exit(1);
+    }
+    return m;
+}
+
+// The recording stand-ins for the seven imports, with the imports' own signatures.
+// When the desktop is scripted to fail, every answer is a failure.
+
+static VOID WINAPI recorded_keybd_event(BYTE key, BYTE scan, DWORD flags, ULONG_PTR extra)
+{
+    recorder.strayArguments += extra != 0;
+    record({Op::Key, key, scan, static_cast<int32_t>(flags)});
+}
+
+static VOID WINAPI recorded_mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extra)
+{
+    recorder.strayArguments += data != 0 || extra != 0;
+    record({Op::Mouse, static_cast<int32_t>(flags), static_cast<int32_t>(dx), static_cast<int32_t>(dy)});
+}
+
+static BOOL WINAPI recorded_SetCursorPos(int x, int y)
+{
+    record({Op::Cursor, x, y, 0});
+    return !recorder.desktop.rectFails;
+}
+
+static HWND WINAPI recorded_GetForegroundWindow()
+{
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(answer_foreground()));
+}
+
+static BOOL WINAPI recorded_GetWindowRect(HWND window, RECT* rect)
+{
+    int32_t fields[4];
+    if (!answer_rect(reinterpret_cast<uintptr_t>(window), fields))
+        return FALSE;
+    *rect = {fields[0], fields[1], fields[2], fields[3]};
+    return TRUE;
+}
+
+static HWND WINAPI recorded_SetActiveWindow(HWND window)
+{
+    record({Op::Activate, static_cast<int32_t>(reinterpret_cast<uintptr_t>(window)), 0, 0});
+    return nullptr;
+}
+
+static VOID WINAPI recorded_Sleep(DWORD milliseconds)
+{
+    record({Op::Sleep, static_cast<int32_t>(milliseconds), 0, 0});
+}
+
+struct Replacement {
+    const char* dll;
+    const char* name;
+    void* function;
+};
+
+static const Replacement REPLACEMENTS[] = {
+    {"KERNEL32.dll", "Sleep", reinterpret_cast<void*>(recorded_Sleep)},
+    {"USER32.dll", "keybd_event", reinterpret_cast<void*>(recorded_keybd_event)},
+    {"USER32.dll", "mouse_event", reinterpret_cast<void*>(recorded_mouse_event)},
+    {"USER32.dll", "SetCursorPos", reinterpret_cast<void*>(recorded_SetCursorPos)},
+    {"USER32.dll", "GetForegroundWindow", reinterpret_cast<void*>(recorded_GetForegroundWindow)},
+    {"USER32.dll", "GetWindowRect", reinterpret_cast<void*>(recorded_GetWindowRect)},
+    {"USER32.dll", "SetActiveWindow", reinterpret_cast<void*>(recorded_SetActiveWindow)},
+};
+
+// Finds the stand-in for an import, or nullptr.
+static void* replacement_for(const char* dll, const char* name)
+{
+    for (const Replacement& r : REPLACEMENTS)
+        if (_stricmp(r.dll, dll) == 0 && strcmp(r.name, name) == 0)
+            return r.function;
+    return nullptr;
+}
+
+void record_imports(HMODULE module)
+{
+    uint8_t* base = reinterpret_cast<uint8_t*>(module);
+    const IMAGE_NT_HEADERS* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const IMAGE_IMPORT_DESCRIPTOR* import =
+        reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+    int replaced = 0;
+    for (; import->Name != 0; ++import) {
+        const char* dll = reinterpret_cast<const char*>(base + import->Name);
+        const IMAGE_THUNK_DATA* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + import->OriginalFirstThunk);
+        IMAGE_THUNK_DATA* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
+                check(false, "%s is imported by ordinal", dll);
+                continue;
+            }
+            const char* name = reinterpret_cast<const char*>(
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name);
+            void* function = replacement_for(dll, name);
+            if (function == nullptr) {
+                check(false, "unexpected import %s!%s", dll, name);
+                continue;
+            }
+            DWORD old;
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
+            slots->u1.Function = reinterpret_cast<uintptr_t>(function);
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+            replaced++;
+        }
+    }
+    if (replaced != 7) {
+        printf("FAILED: %d of the 7 imports could be recorded\n", replaced);
+        exit(1);
+    }
+}
+
+// The hook thread and what it saw.
+static CRITICAL_SECTION seen_lock;
+static HookEvent seen[4096];
+static uint32_t seen_count = 0;
+static HANDLE hook_thread = nullptr;
+static DWORD hook_thread_id = 0;
+static HANDLE hooks_ready = nullptr;
+
+// Keeps one event.
+static void keep(const HookEvent& event)
+{
+    EnterCriticalSection(&seen_lock);
+    if (seen_count < sizeof seen / sizeof seen[0])
+        seen[seen_count++] = event;
+    LeaveCriticalSection(&seen_lock);
+}
+
+static LRESULT CALLBACK keyboard_hook(int code, WPARAM message, LPARAM data)
+{
+    if (code == HC_ACTION) {
+        const KBDLLHOOKSTRUCT* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
+        HookEvent event = {true, static_cast<uint32_t>(message), k->vkCode, k->scanCode, k->flags, {0, 0}, 0};
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        event.ticks = now.QuadPart;
+        keep(event);
+    }
+    return CallNextHookEx(nullptr, code, message, data);
+}
+
+static LRESULT CALLBACK mouse_hook(int code, WPARAM message, LPARAM data)
+{
+    if (code == HC_ACTION && message != WM_MOUSEMOVE) {
+        const MSLLHOOKSTRUCT* m = reinterpret_cast<const MSLLHOOKSTRUCT*>(data);
+        HookEvent event = {false, static_cast<uint32_t>(message), 0, 0, m->flags, m->pt, 0};
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        event.ticks = now.QuadPart;
+        keep(event);
+    }
+    return CallNextHookEx(nullptr, code, message, data);
+}
+
+static DWORD WINAPI hook_main(void*)
+{
+    HHOOK keyboard = SetWindowsHookExA(WH_KEYBOARD_LL, keyboard_hook, GetModuleHandleA(nullptr), 0);
+    HHOOK mouse = SetWindowsHookExA(WH_MOUSE_LL, mouse_hook, GetModuleHandleA(nullptr), 0);
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes the queue that hooks_stop posts to
+    SetEvent(hooks_ready);
+    if (keyboard == nullptr || mouse == nullptr) {
+        printf("FAILED: low-level hooks, error %lu\n", GetLastError());
+        exit(1);
+    }
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageA(&msg);
+    UnhookWindowsHookEx(keyboard);
+    UnhookWindowsHookEx(mouse);
+    return 0;
+}
+
+void hooks_start()
+{
+    InitializeCriticalSection(&seen_lock);
+    hooks_ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    hook_thread = CreateThread(nullptr, 0, hook_main, nullptr, 0, &hook_thread_id);
+    WaitForSingleObject(hooks_ready, INFINITE);
+}
+
+void hooks_stop()
+{
+    PostThreadMessageA(hook_thread_id, WM_QUIT, 0, 0);
+    WaitForSingleObject(hook_thread, INFINITE);
+    CloseHandle(hook_thread);
+    CloseHandle(hooks_ready);
+}
+
+uint32_t hooks_events(HookEvent* events, uint32_t max)
+{
+    EnterCriticalSection(&seen_lock);
+    const uint32_t n = seen_count < max ? seen_count : max;
+    memcpy(events, seen, n * sizeof(HookEvent));
+    LeaveCriticalSection(&seen_lock);
+    return n;
+}
+
+void hooks_clear()
+{
+    EnterCriticalSection(&seen_lock);
+    seen_count = 0;
+    LeaveCriticalSection(&seen_lock);
+}
+
+void pump_for(DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= milliseconds)
+            return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - spent, QS_ALLINPUT);
+    }
+}
+
+double ticks_to_ms(LONGLONG ticks)
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(ticks) / static_cast<double>(frequency.QuadPart);
+}
+
+void make_record(uint8_t* record, HWND window)
+{
+    memset(record, 0xA5, RECORD_SIZE);
+    const uint32_t handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
+    memcpy(record + RECORD_HANDLE_AT, &handle, sizeof handle);
+}

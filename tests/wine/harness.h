@@ -1,0 +1,62 @@
+// What every Windows test program shares: counted checks, loading the DLL as
+// a host does, the recording imports and the low-level input hooks.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+// Records a check; prints it when it fails.
+void check(bool ok, const char* format, ...);
+
+// Prints "N passed, N failed" and returns the process exit code.
+int finish();
+
+typedef int32_t(__stdcall* KeventFn)(int32_t firstKey, int32_t scanCode, int32_t secondKey, int32_t mode);
+typedef int32_t(__stdcall* MeventFn)(int32_t action, int32_t offsetX, int32_t offsetY, int32_t reserved);
+typedef int32_t(__stdcall* MsposFn)(const void* hostWindow, int32_t x, int32_t y, int32_t mode);
+
+struct Mimicor {
+    HMODULE module;
+    KeventFn kevent;
+    MeventFn mevent;
+    MsposFn mspos;
+};
+
+// GetProcAddress as a plain pointer; name may be an ordinal made with MAKEINTRESOURCEA.
+void* export_address(HMODULE module, const char* name);
+
+// Loads Mimicor.dll by name and looks its exports up by their decorated names; exits if that fails.
+Mimicor load_mimicor();
+
+// Points the DLL's imports at recording functions that log into the shared recorder
+// and answer from its desktop. Checks that every import is one of the seven known.
+void record_imports(HMODULE module);
+
+// One event as the low-level hooks saw it.
+struct HookEvent {
+    bool key;         // a keyboard event, else a mouse event
+    uint32_t message; // WM_KEYDOWN, WM_LBUTTONUP, ...
+    uint32_t code;    // virtual-key code
+    uint32_t scan;    // scan code
+    uint32_t flags;   // LLKHF_* or LLMHF_*
+    POINT point;      // cursor position of a mouse event
+    LONGLONG ticks;   // QueryPerformanceCounter when the hook saw it
+};
+
+// Starts a thread with low-level keyboard and mouse hooks that pumps messages until hooks_stop.
+void hooks_start();
+void hooks_stop();
+
+// Copies up to max of the events seen since the last clear, without mouse moves; returns how many.
+uint32_t hooks_events(HookEvent* events, uint32_t max);
+void hooks_clear();
+
+// Processes the calling thread's messages for the given time.
+void pump_for(DWORD milliseconds);
+
+// Milliseconds between two QueryPerformanceCounter readings.
+double ticks_to_ms(LONGLONG ticks);
+
+// Builds a host window record of 64 bytes holding garbage and the window handle at byte 52.
+void make_record(uint8_t* record, HWND window);

@@ -2,8 +2,6 @@
 // and every case of the shared tables is run through its exports.
 #include <stdio.h>
 
-#include <initializer_list>
-
 #include "tests/cases/cursor.h"
 #include "tests/cases/key.h"
 #include "tests/cases/mouse.h"

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <initializer_list>
+
 // Records a check; prints it when it fails.
 void check(bool ok, const char* format, ...);
 
@@ -54,6 +56,9 @@ void hooks_clear();
 
 // Processes the calling thread's messages for the given time.
 void pump_for(DWORD milliseconds);
+
+// Moves the cursor and waits until it is there; false if it never gets there.
+bool move_cursor(int32_t x, int32_t y);
 
 // Milliseconds between two QueryPerformanceCounter readings.
 double ticks_to_ms(LONGLONG ticks);

@@ -1,0 +1,76 @@
+// Cursor placement on the real desktop: the cursor cases of the shared table
+// whose points lie on the screen, played with a real host window whose outer
+// corner is where the table's desktop puts it, and a second window that is
+// active before each call.
+#include <stdio.h>
+
+#include "tests/cases/cursor.h"
+#include "tests/wine/harness.h"
+
+// A real window of this thread at a given outer corner.
+static HWND make_window(const char* title, int32_t left, int32_t top)
+{
+    return CreateWindowExA(0, "STATIC", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, left, top, 300, 200, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+}
+
+// Whether every point of a case lies on the screen.
+static bool on_screen(const Case& c)
+{
+    const int32_t width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    for (const Call& call : c.calls)
+        if (call.op == Op::Cursor && (call.a < 0 || call.b < 0 || call.a >= width || call.b >= height))
+            return false;
+    return true;
+}
+
+int main()
+{
+    Mimicor mimicor = load_mimicor();
+    HWND host = make_window("host", HOST_AT.left, HOST_AT.top);
+    HWND other = make_window("other", 600, 500);
+    HWND gone = make_window("gone", 50, 50);
+    DestroyWindow(gone);  // its handle no longer names a window
+    pump_for(100);
+    RECT rect;
+    GetWindowRect(host, &rect);
+    check(host != nullptr && rect.left == HOST_AT.left && rect.top == HOST_AT.top,
+          "the host window's corner is at (%ld, %ld)", rect.left, rect.top);
+
+    hooks_start();
+    uint32_t played = 0;
+    for (const Case& c : CURSOR_CASES) {
+        if (!on_screen(c))
+            continue;
+        played++;
+        uint8_t record[64];
+        make_record(record, c.desktop.rectFails ? gone : host);
+        SetActiveWindow(other);
+        check(move_cursor(700, 700) && GetActiveWindow() == other, "%s: could not set the scene", c.name);
+        hooks_clear();
+
+        const int32_t result = mimicor.mspos(c.fn == Export::MsposNull ? nullptr : record, c.args[1], c.args[2], c.args[3]);
+        pump_for(20);
+
+        POINT expected = {700, 700};
+        bool activates = false;
+        for (const Call& call : c.calls) {
+            if (call.op == Op::Cursor)
+                expected = {call.a, call.b};
+            activates = activates || call.op == Op::Activate;
+        }
+        POINT cursor;
+        GetCursorPos(&cursor);
+        HWND active_expected = activates && !c.desktop.rectFails ? host : other;
+        check(result == c.result, "%s: result %ld", c.name, static_cast<long>(result));
+        check(cursor.x == expected.x && cursor.y == expected.y, "%s: cursor at (%ld, %ld), expected (%ld, %ld)", c.name,
+              cursor.x, cursor.y, expected.x, expected.y);
+        check(GetActiveWindow() == active_expected, "%s: the %s window should be active", c.name,
+              active_expected == host ? "host" : "other");
+        HookEvent seen[4];
+        check(hooks_events(seen, 4) == 0, "%s: a key or button event was emitted", c.name);
+    }
+    hooks_stop();
+    printf("%u cursor cases played on the real desktop\n", played);
+    return finish();
+}

@@ -1,0 +1,56 @@
+// Key presses on the real input stream: every key case of the shared table is
+// played through the DLL and read back by a low-level keyboard hook.
+#include <stdio.h>
+
+#include "tests/cases/key.h"
+#include "tests/wine/harness.h"
+
+// Compares what the hook saw with the key calls a case expects, and checks the hold.
+static void check_stream(const Case& c, const HookEvent* seen, uint32_t count, double* hold)
+{
+    uint32_t expected = 0, last_down = 0, first_up = 0;
+    bool order_ok = true;
+    for (const Call& call : c.calls) {
+        if (call.op != Op::Key)
+            continue;
+        const bool up = call.c == KEYEVENTF_KEYUP;
+        if (expected < count) {
+            const HookEvent& e = seen[expected];
+            order_ok = order_ok && e.key && e.code == static_cast<uint32_t>(call.a) &&
+                       e.scan == static_cast<uint32_t>(call.b) && ((e.flags & LLKHF_UP) != 0) == up &&
+                       (e.flags & LLKHF_INJECTED) != 0;
+        }
+        if (!up)
+            last_down = expected;
+        else if (first_up == 0)
+            first_up = expected;
+        expected++;
+    }
+    check(count == expected, "%s: the hook saw %u key events, expected %u", c.name, count, expected);
+    check(order_ok, "%s: key codes, scan codes, up flags or order differ from the calls made", c.name);
+    if (count == expected) {
+        *hold = ticks_to_ms(seen[first_up].ticks - seen[last_down].ticks);
+        check(*hold >= 50.0, "%s: keys held %.2f ms, less than 50", c.name, *hold);
+    }
+}
+
+int main()
+{
+    Mimicor mimicor = load_mimicor();
+    hooks_start();
+    double shortest = 1e9, longest = 0;
+    for (const Case& c : KEY_CASES) {
+        hooks_clear();
+        const int32_t result = mimicor.kevent(c.args[0], c.args[1], c.args[2], c.args[3]);
+        check(result == c.result, "%s: result %ld", c.name, static_cast<long>(result));
+        Sleep(20);  // lets the last hook call land
+        HookEvent seen[16];
+        double hold = 0;
+        check_stream(c, seen, hooks_events(seen, 16), &hold);
+        shortest = hold < shortest ? hold : shortest;
+        longest = hold > longest ? hold : longest;
+    }
+    hooks_stop();
+    printf("key hold from last down to first up: %.2f to %.2f ms\n", shortest, longest);
+    return finish();
+}

@@ -1,0 +1,129 @@
+// What the DLL file itself declares: exports, imports, size, hardening flags,
+// versions and the version resource.
+// Usage: image_tests DLL VERSION SOURCE_DIR BUILD_DIR
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/image/pe.h"
+
+static std::string dll_path, version, source_dir, build_dir;
+static Image image;
+
+TEST(Image, IsA32BitDll)
+{
+    ASSERT_EQ(image.magic, 0x10b) << "not a PE32 image";
+    EXPECT_EQ(image.machine, 0x14c) << "not i386";
+    EXPECT_TRUE(image.characteristics & 0x2000) << "not marked as a DLL";
+    EXPECT_FALSE(image.characteristics & 0x0001) << "relocations stripped";
+}
+
+TEST(Image, ExportsExactlyTheThreeDecoratedNames)
+{
+    const ExportTable exports = read_exports(image);
+    EXPECT_EQ(exports.moduleName, "Mimicor.dll");
+    EXPECT_EQ(exports.base, 1u);
+    EXPECT_EQ(exports.functions, 3u);
+    const char* const names[] = {"_kevent@16", "_mevent@16", "_mspos@16"};
+    ASSERT_EQ(exports.named.size(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(exports.named[i].name, names[i]);
+        EXPECT_EQ(exports.named[i].ordinal, i + 1) << names[i];
+        // A forwarder's address lies inside the export directory.
+        const uint32_t start = image.directoryRva[EXPORTS], end = start + image.directorySize[EXPORTS];
+        EXPECT_TRUE(exports.named[i].rva < start || exports.named[i].rva >= end) << names[i] << " is a forwarder";
+    }
+}
+
+TEST(Image, ImportsOnlyTheSevenServices)
+{
+    std::map<std::string, std::vector<std::string>> imports = read_imports(image);
+    for (auto& entry : imports)
+        std::sort(entry.second.begin(), entry.second.end());
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"KERNEL32.dll", {"Sleep"}},
+        {"USER32.dll", {"GetForegroundWindow", "GetWindowRect", "SetActiveWindow", "SetCursorPos", "keybd_event",
+                        "mouse_event"}},
+    };
+    EXPECT_EQ(imports, expected);
+    EXPECT_EQ(image.directorySize[DELAY_IMPORTS], 0u) << "delay imports";
+    EXPECT_EQ(image.directorySize[BOUND_IMPORTS], 0u) << "bound imports";
+}
+
+TEST(Image, FitsTheSizeLimits)
+{
+    uint32_t resource = 0;
+    for (const Section& s : image.sections)
+        if (s.name == ".rsrc")
+            resource = s.rawSize;
+    EXPECT_LE(image.bytes.size(), 5120u);
+    EXPECT_LE(image.bytes.size() - resource, 4096u) << "without the version resource";
+}
+
+TEST(Image, IsHardened)
+{
+    EXPECT_TRUE(image.dllCharacteristics & 0x0040) << "DYNAMIC_BASE";
+    EXPECT_TRUE(image.dllCharacteristics & 0x0100) << "NX_COMPAT";
+    EXPECT_TRUE(image.dllCharacteristics & 0x0400) << "NO_SEH";
+    EXPECT_GT(image.directorySize[RELOCATIONS], 0u) << "no base relocations";
+    EXPECT_EQ(image.directorySize[TLS], 0u) << "a TLS directory";
+    for (const Section& s : image.sections) {
+        const bool writable = s.characteristics & 0x80000000u, executable = s.characteristics & 0x20000000u;
+        EXPECT_FALSE(writable && executable) << s.name << " is writable and executable";
+    }
+}
+
+TEST(Image, LoadsOnWindowsXpAndLater)
+{
+    EXPECT_LE(image.osMajor * 100 + image.osMinor, 501) << "OS version " << image.osMajor << "." << image.osMinor;
+    EXPECT_LE(image.subsystemMajor * 100 + image.subsystemMinor, 501)
+        << "subsystem version " << image.subsystemMajor << "." << image.subsystemMinor;
+}
+
+TEST(Image, CarriesNoTimeStampOrBuildPath)
+{
+    EXPECT_EQ(image.timeDateStamp, 0u);
+    EXPECT_EQ(image.directorySize[DEBUG], 0u) << "a debug directory";
+    const std::string bytes(image.bytes.begin(), image.bytes.end());
+    for (const std::string& path : {source_dir, build_dir})
+        EXPECT_EQ(bytes.find(path), std::string::npos) << path;
+}
+
+TEST(Image, DescribesItselfInTheVersionResource)
+{
+    const VersionInfo info = read_version(image);
+    ASSERT_TRUE(info.found) << "no version resource";
+    const std::string fixed = std::to_string(info.fileVersion[0]) + "." + std::to_string(info.fileVersion[1]) + "." +
+                              std::to_string(info.fileVersion[2]);
+    const std::string product = std::to_string(info.productVersion[0]) + "." +
+                                std::to_string(info.productVersion[1]) + "." + std::to_string(info.productVersion[2]);
+    EXPECT_EQ(fixed, version);
+    EXPECT_EQ(product, version);
+    const std::map<std::string, std::string> wanted = {
+        {"FileVersion", version}, {"ProductVersion", version}, {"ProductName", "Mimicor"},
+        {"OriginalFilename", "Mimicor.dll"}, {"InternalName", "Mimicor"},
+    };
+    for (const auto& [key, value] : wanted) {
+        auto found = info.strings.find(key);
+        EXPECT_TRUE(found != info.strings.end() && found->second == value) << key;
+    }
+    for (const char* key : {"FileDescription", "LegalCopyright"}) {
+        auto found = info.strings.find(key);
+        EXPECT_TRUE(found != info.strings.end() && !found->second.empty()) << key;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (argc != 5) {
+        fprintf(stderr, "usage: image_tests DLL VERSION SOURCE_DIR BUILD_DIR\n");
+        return 2;
+    }
+    dll_path = argv[1];
+    version = argv[2];
+    source_dir = argv[3];
+    build_dir = argv[4];
+    image = read_image(dll_path);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,184 @@
+// Reads the parts of a PE image that the image checks look at.
+#include "tests/image/pe.h"
+
+#include <fstream>
+#include <iterator>
+
+uint16_t u16(const Image& image, uint32_t offset)
+{
+    if (offset + 2 > image.bytes.size())
+        return 0;
+    return static_cast<uint16_t>(image.bytes[offset] | image.bytes[offset + 1] << 8);
+}
+
+uint32_t u32(const Image& image, uint32_t offset)
+{
+    return u16(image, offset) | static_cast<uint32_t>(u16(image, offset + 2)) << 16;
+}
+
+Image read_image(const std::string& path)
+{
+    Image image;
+    std::ifstream file(path, std::ios::binary);
+    image.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    const uint32_t pe = u32(image, 0x3c);
+    if (u16(image, 0) != 0x5a4d || u32(image, pe) != 0x4550)
+        return Image{};
+    const uint32_t coff = pe + 4;
+    image.machine = u16(image, coff);
+    const uint16_t sections = u16(image, coff + 2);
+    image.timeDateStamp = u32(image, coff + 4);
+    const uint16_t optionalSize = u16(image, coff + 16);
+    image.characteristics = u16(image, coff + 18);
+    const uint32_t optional = coff + 20;
+    image.magic = u16(image, optional);
+    image.osMajor = u16(image, optional + 40);
+    image.osMinor = u16(image, optional + 42);
+    image.subsystemMajor = u16(image, optional + 48);
+    image.subsystemMinor = u16(image, optional + 50);
+    image.dllCharacteristics = u16(image, optional + 70);
+    const uint32_t directories = u32(image, optional + 92);
+    for (uint32_t i = 0; i < directories && i < 16; ++i) {
+        image.directoryRva[i] = u32(image, optional + 96 + 8 * i);
+        image.directorySize[i] = u32(image, optional + 100 + 8 * i);
+    }
+    for (uint32_t i = 0; i < sections; ++i) {
+        const uint32_t at = optional + optionalSize + 40 * i;
+        Section s;
+        for (uint32_t j = 0; j < 8 && at + j < image.bytes.size() && image.bytes[at + j] != 0; ++j)
+            s.name += static_cast<char>(image.bytes[at + j]);
+        s.virtualSize = u32(image, at + 8);
+        s.virtualAddress = u32(image, at + 12);
+        s.rawSize = u32(image, at + 16);
+        s.rawOffset = u32(image, at + 20);
+        s.characteristics = u32(image, at + 36);
+        image.sections.push_back(s);
+    }
+    return image;
+}
+
+uint32_t offset_of(const Image& image, uint32_t rva)
+{
+    for (const Section& s : image.sections)
+        if (rva >= s.virtualAddress && rva < s.virtualAddress + s.rawSize)
+            return rva - s.virtualAddress + s.rawOffset;
+    return 0;
+}
+
+std::string string_at(const Image& image, uint32_t rva)
+{
+    std::string text;
+    for (uint32_t at = offset_of(image, rva); at != 0 && at < image.bytes.size() && image.bytes[at] != 0; ++at)
+        text += static_cast<char>(image.bytes[at]);
+    return text;
+}
+
+ExportTable read_exports(const Image& image)
+{
+    ExportTable table;
+    const uint32_t at = offset_of(image, image.directoryRva[EXPORTS]);
+    if (at == 0)
+        return table;
+    table.moduleName = string_at(image, u32(image, at + 12));
+    table.base = u32(image, at + 16);
+    table.functions = u32(image, at + 20);
+    const uint32_t names = u32(image, at + 24);
+    const uint32_t functionTable = offset_of(image, u32(image, at + 28));
+    const uint32_t nameTable = offset_of(image, u32(image, at + 32));
+    const uint32_t ordinalTable = offset_of(image, u32(image, at + 36));
+    for (uint32_t i = 0; i < names; ++i) {
+        const uint16_t index = u16(image, ordinalTable + 2 * i);
+        table.named.push_back({table.base + index, string_at(image, u32(image, nameTable + 4 * i)),
+                               u32(image, functionTable + 4 * index)});
+    }
+    return table;
+}
+
+std::map<std::string, std::vector<std::string>> read_imports(const Image& image)
+{
+    std::map<std::string, std::vector<std::string>> imports;
+    uint32_t at = offset_of(image, image.directoryRva[IMPORTS]);
+    for (; at != 0 && u32(image, at + 12) != 0; at += 20) {
+        std::vector<std::string>& functions = imports[string_at(image, u32(image, at + 12))];
+        const uint32_t lookup = u32(image, at) != 0 ? u32(image, at) : u32(image, at + 16);
+        for (uint32_t entry = offset_of(image, lookup); entry != 0 && u32(image, entry) != 0; entry += 4) {
+            const uint32_t value = u32(image, entry);
+            if (value & 0x80000000u)
+                functions.push_back("#" + std::to_string(value & 0xffff));
+            else
+                functions.push_back(string_at(image, value + 2));
+        }
+    }
+    return imports;
+}
+
+// Reads a UTF-16LE string of ASCII characters at a file offset; sets end past its NUL.
+static std::string utf16_at(const Image& image, uint32_t at, uint32_t* end)
+{
+    std::string text;
+    for (; at + 1 < image.bytes.size() && u16(image, at) != 0; at += 2)
+        text += static_cast<char>(u16(image, at));
+    *end = at + 2;
+    return text;
+}
+
+// Walks one node of the version tree (length, value length, type, key, value, children).
+static void read_version_node(const Image& image, uint32_t at, VersionInfo& info)
+{
+    const uint16_t length = u16(image, at);
+    const uint16_t valueLength = u16(image, at + 2);
+    const uint16_t type = u16(image, at + 4);
+    uint32_t end;
+    const std::string key = utf16_at(image, at + 6, &end);
+    uint32_t value = (end + 3) & ~3u;
+    if (key == "VS_VERSION_INFO" && u32(image, value) == 0xfeef04bd) {
+        info.found = true;
+        const uint32_t fileMs = u32(image, value + 8), fileLs = u32(image, value + 12);
+        const uint32_t productMs = u32(image, value + 16), productLs = u32(image, value + 20);
+        const uint32_t file[4] = {fileMs >> 16, fileMs & 0xffff, fileLs >> 16, fileLs & 0xffff};
+        const uint32_t product[4] = {productMs >> 16, productMs & 0xffff, productLs >> 16, productLs & 0xffff};
+        for (int i = 0; i < 4; ++i) {
+            info.fileVersion[i] = file[i];
+            info.productVersion[i] = product[i];
+        }
+    } else if (type == 1 && valueLength > 0 && key != "StringFileInfo" && key != "VarFileInfo") {
+        info.strings[key] = utf16_at(image, value, &end);
+    }
+    const uint32_t valueBytes = type == 1 ? valueLength * 2u : valueLength;
+    for (uint32_t child = (value + valueBytes + 3) & ~3u; child < at + length && u16(image, child) != 0;
+         child = (child + u16(image, child) + 3) & ~3u)
+        read_version_node(image, child, info);
+}
+
+VersionInfo read_version(const Image& image)
+{
+    VersionInfo info;
+    const uint32_t root = offset_of(image, image.directoryRva[RESOURCES]);
+    if (root == 0)
+        return info;
+    // Resource tree: type, then name, then language; each a directory of 8-byte entries.
+    const uint32_t base = root;
+    uint32_t directory = root;
+    const uint32_t ids[3] = {16, 0, 0};  // RT_VERSION, then the first name and language
+    for (int level = 0; level < 3; ++level) {
+        const uint32_t entries = u16(image, directory + 12) + u16(image, directory + 14);
+        uint32_t next = 0;
+        for (uint32_t i = 0; i < entries && next == 0; ++i) {
+            const uint32_t entry = directory + 16 + 8 * i;
+            if (level == 0 && u32(image, entry) != ids[0])
+                continue;
+            next = u32(image, entry + 4);
+        }
+        if (next == 0)
+            return info;
+        if (level < 2) {
+            if ((next & 0x80000000u) == 0)
+                return info;
+            directory = base + (next & 0x7fffffffu);
+        } else {
+            const uint32_t data = base + next;
+            read_version_node(image, offset_of(image, u32(image, data)), info);
+        }
+    }
+    return info;
+}

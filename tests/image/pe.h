@@ -1,0 +1,71 @@
+// A small reader of 32-bit PE images, enough to check what the DLL file declares.
+#pragma once
+
+#include <stdint.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct Section {
+    std::string name;
+    uint32_t virtualAddress;
+    uint32_t virtualSize;
+    uint32_t rawOffset;
+    uint32_t rawSize;
+    uint32_t characteristics;
+};
+
+struct Image {
+    std::vector<uint8_t> bytes;
+    uint16_t machine = 0;
+    uint32_t timeDateStamp = 0;
+    uint16_t characteristics = 0;
+    uint16_t magic = 0;
+    uint16_t osMajor = 0, osMinor = 0, subsystemMajor = 0, subsystemMinor = 0;
+    uint16_t dllCharacteristics = 0;
+    uint32_t directoryRva[16] = {};
+    uint32_t directorySize[16] = {};
+    std::vector<Section> sections;
+};
+
+// Data directory indexes.
+enum { EXPORTS = 0, IMPORTS = 1, RESOURCES = 2, RELOCATIONS = 5, DEBUG = 6, TLS = 9, BOUND_IMPORTS = 11, DELAY_IMPORTS = 13 };
+
+// Reads the file at path; an empty image when it is not a 32-bit PE file.
+Image read_image(const std::string& path);
+
+// The file offset of an RVA, or 0 when no section holds it.
+uint32_t offset_of(const Image& image, uint32_t rva);
+
+// Little-endian reads at a file offset; 0 beyond the end.
+uint16_t u16(const Image& image, uint32_t offset);
+uint32_t u32(const Image& image, uint32_t offset);
+
+// The NUL-terminated string at an RVA.
+std::string string_at(const Image& image, uint32_t rva);
+
+struct Export {
+    uint32_t ordinal;
+    std::string name;
+    uint32_t rva;
+};
+struct ExportTable {
+    std::string moduleName;
+    uint32_t base = 0;
+    uint32_t functions = 0;
+    std::vector<Export> named;  // in the name table's order
+};
+ExportTable read_exports(const Image& image);
+
+// Imported function names by DLL name; "#N" for an import by ordinal.
+std::map<std::string, std::vector<std::string>> read_imports(const Image& image);
+
+// The strings of the version resource's StringFileInfo, and its fixed file and product versions.
+struct VersionInfo {
+    bool found = false;
+    uint32_t fileVersion[4] = {};
+    uint32_t productVersion[4] = {};
+    std::map<std::string, std::string> strings;
+};
+VersionInfo read_version(const Image& image);

@@ -61,25 +61,26 @@ _probe_call:
     ret
 )");
 
-// Calls one export with every case's arguments, many times over.
+// Calls one export a million times, cycling through every case's arguments.
 static void probe(const char* name, void* function, const Case* cases, size_t count, const void* record)
 {
-    uint32_t drifted = 0, clobbered = 0, calls = 0;
-    for (int round = 0; round < 200; ++round) {
-        for (size_t i = 0; i < count; ++i) {
-            int32_t args[4] = {cases[i].args[0], cases[i].args[1], cases[i].args[2], cases[i].args[3]};
-            if (record != nullptr)
-                args[0] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(record));
-            int32_t report[3];
-            probe_call(function, args, report);
-            drifted += report[0] != 0;
-            clobbered += report[1] != 0;
-            calls++;
-            if (round == 0 && (report[0] != 0 || report[1] != 0))
-                printf("%s(%s): stack moved by %ld bytes, register mask %lx\n", name, cases[i].name,
-                       static_cast<long>(report[0]), static_cast<unsigned long>(report[1]));
-        }
+    const uint32_t calls = 1000000;
+    uint32_t drifted = 0, clobbered = 0;
+    for (uint32_t n = 0; n < calls; ++n) {
+        const Case& c = cases[n % count];
+        int32_t args[4] = {c.args[0], c.args[1], c.args[2], c.args[3]};
+        if (record != nullptr)
+            args[0] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(record));
+        int32_t report[3];
+        probe_call(function, args, report);
+        drifted += report[0] != 0;
+        clobbered += report[1] != 0;
+        if (n < count && (report[0] != 0 || report[1] != 0))
+            printf("%s(%s): stack moved by %ld bytes, register mask %lx\n", name, c.name, static_cast<long>(report[0]),
+                   static_cast<unsigned long>(report[1]));
     }
+    printf("figure: %s: %u calls, %u moved the stack pointer, %u changed a callee-saved register\n", name, calls, drifted,
+           clobbered);
     check(drifted == 0, "%s: %u of %u calls left the stack pointer elsewhere", name, drifted, calls);
     check(clobbered == 0, "%s: %u of %u calls changed EBX, ESI, EDI or EBP", name, clobbered, calls);
 }

@@ -51,6 +51,6 @@ int main()
         longest = hold > longest ? hold : longest;
     }
     hooks_stop();
-    printf("key hold from last down to first up: %.2f to %.2f ms\n", shortest, longest);
+    printf("figure: key hold from last down to first up: %.2f to %.2f ms\n", shortest, longest);
     return finish();
 }

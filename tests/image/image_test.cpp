@@ -1,13 +1,17 @@
 // What the DLL file itself declares: exports, imports, size, hardening flags,
 // versions and the version resource.
-// Usage: image_tests DLL VERSION SOURCE_DIR BUILD_DIR
+// Also the MSVC import library's members.
+// Usage: image_tests DLL VERSION SOURCE_DIR BUILD_DIR MSVC_LIB
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "tests/image/pe.h"
+#include "tools/import_library.h"
 
-static std::string dll_path, version, source_dir, build_dir;
+static std::string dll_path, version, source_dir, build_dir, msvc_lib;
 static Image image;
 
 TEST(Image, IsA32BitDll)
@@ -113,17 +117,34 @@ TEST(Image, DescribesItselfInTheVersionResource)
     }
 }
 
+TEST(ImportLibrary, MsvcStyleBindsTheCNamesToTheExports)
+{
+    std::ifstream file(msvc_lib, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<ShortImport> imports = short_imports(bytes);
+    // The C name kevent with __stdcall is the symbol _kevent@16, which must import "_kevent@16".
+    const char* const names[] = {"_kevent@16", "_mevent@16", "_mspos@16"};
+    ASSERT_EQ(imports.size(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(imports[i].symbol, names[i]);
+        EXPECT_EQ(import_name(imports[i]), names[i]) << "what " << imports[i].symbol << " imports";
+        EXPECT_EQ(imports[i].dll, "Mimicor.dll");
+        EXPECT_EQ(imports[i].type & 3, 0) << names[i] << " is not code";
+    }
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    if (argc != 5) {
-        fprintf(stderr, "usage: image_tests DLL VERSION SOURCE_DIR BUILD_DIR\n");
+    if (argc != 6) {
+        fprintf(stderr, "usage: image_tests DLL VERSION SOURCE_DIR BUILD_DIR MSVC_LIB\n");
         return 2;
     }
     dll_path = argv[1];
     version = argv[2];
     source_dir = argv[3];
     build_dir = argv[4];
+    msvc_lib = argv[5];
     image = read_image(dll_path);
     return RUN_ALL_TESTS();
 }

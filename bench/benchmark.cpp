@@ -42,25 +42,10 @@ static VOID WINAPI no_hold(DWORD)
 // Points the DLL's Sleep import at no_hold; everything else stays the real user32.
 static void remove_hold()
 {
-    uint8_t* base = reinterpret_cast<uint8_t*>(mimicor.module);
-    const IMAGE_NT_HEADERS* nt =
-        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_IMPORT_DESCRIPTOR* import = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(
-        base + nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress);
-    for (; import->Name != 0; ++import) {
-        const IMAGE_THUNK_DATA* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + import->OriginalFirstThunk);
-        IMAGE_THUNK_DATA* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
-        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-            const char* name = reinterpret_cast<const char*>(
-                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name);
-            if (strcmp(name, "Sleep") != 0)
-                continue;
-            DWORD old;
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
-            slots->u1.Function = reinterpret_cast<uintptr_t>(no_hold);
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
-        }
-    }
+    for_each_import(mimicor.module, [](const char*, const char* name, DWORD* slot) {
+        if (name != nullptr && strcmp(name, "Sleep") == 0)
+            set_import(slot, reinterpret_cast<void*>(no_hold));
+    });
 }
 
 // The direct sides: the platform calls each export makes, made by the host itself.

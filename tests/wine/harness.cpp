@@ -128,38 +128,25 @@ static void* replacement_for(const char* dll, const char* name)
     return nullptr;
 }
 
+void set_import(DWORD* slot, void* function)
+{
+    DWORD old;
+    VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old);
+    *slot = reinterpret_cast<uintptr_t>(function);
+    VirtualProtect(slot, sizeof *slot, old, &old);
+}
+
 void record_imports(HMODULE module)
 {
-    uint8_t* base = reinterpret_cast<uint8_t*>(module);
-    const IMAGE_NT_HEADERS* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    const IMAGE_IMPORT_DESCRIPTOR* import =
-        reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
     int replaced = 0;
-    for (; import->Name != 0; ++import) {
-        const char* dll = reinterpret_cast<const char*>(base + import->Name);
-        const IMAGE_THUNK_DATA* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + import->OriginalFirstThunk);
-        IMAGE_THUNK_DATA* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
-        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
-                check(false, "%s is imported by ordinal", dll);
-                continue;
-            }
-            const char* name = reinterpret_cast<const char*>(
-                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name);
-            void* function = replacement_for(dll, name);
-            if (function == nullptr) {
-                check(false, "unexpected import %s!%s", dll, name);
-                continue;
-            }
-            DWORD old;
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
-            slots->u1.Function = reinterpret_cast<uintptr_t>(function);
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+    for_each_import(module, [&replaced](const char* dll, const char* name, DWORD* slot) {
+        void* function = name != nullptr ? replacement_for(dll, name) : nullptr;
+        check(function != nullptr, "unexpected import %s!%s", dll, name != nullptr ? name : "(by ordinal)");
+        if (function != nullptr) {
+            set_import(slot, function);
             replaced++;
         }
-    }
+    });
     if (replaced != 7) {
         printf("FAILED: %d of the 7 imports could be recorded\n", replaced);
         exit(1);

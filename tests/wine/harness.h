@@ -31,6 +31,33 @@ void* export_address(HMODULE module, const char* name);
 // Loads Mimicor.dll by name and looks its exports up by their decorated names; exits if that fails.
 Mimicor load_mimicor();
 
+// Calls visit(dll, name, slot) for every import of a module: name is nullptr for an
+// import by ordinal, slot the import's entry in the address table.
+template <typename Visit>
+void for_each_import(HMODULE module, Visit visit)
+{
+    uint8_t* base = reinterpret_cast<uint8_t*>(module);
+    const IMAGE_NT_HEADERS* nt =
+        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_IMPORT_DESCRIPTOR* import = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(
+        base + nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress);
+    for (; import->Name != 0; ++import) {
+        const char* dll = reinterpret_cast<const char*>(base + import->Name);
+        const IMAGE_THUNK_DATA* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + import->OriginalFirstThunk);
+        IMAGE_THUNK_DATA* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            const char* name = IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)
+                                   ? nullptr
+                                   : reinterpret_cast<const char*>(
+                                         reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name);
+            visit(dll, name, &slots->u1.Function);
+        }
+    }
+}
+
+// Points an import's address table entry at another function.
+void set_import(DWORD* slot, void* function);
+
 // Points the DLL's imports at recording functions that log into the shared recorder
 // and answer from its desktop. Checks that every import is one of the seven known.
 void record_imports(HMODULE module);

@@ -17,20 +17,10 @@
 static std::string imported_names()
 {
     std::set<std::string> names;
-    uint8_t* base = reinterpret_cast<uint8_t*>(GetModuleHandleA(nullptr));
-    const IMAGE_NT_HEADERS* nt =
-        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_IMPORT_DESCRIPTOR* import = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(
-        base + nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress);
-    for (; import->Name != 0; ++import) {
-        if (_stricmp(reinterpret_cast<const char*>(base + import->Name), "Mimicor.dll") != 0)
-            continue;
-        const IMAGE_THUNK_DATA* thunk = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + import->OriginalFirstThunk);
-        for (; thunk->u1.AddressOfData != 0; ++thunk) {
-            names.insert(reinterpret_cast<const char*>(
-                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + thunk->u1.AddressOfData)->Name));
-        }
-    }
+    for_each_import(GetModuleHandleA(nullptr), [&names](const char* dll, const char* name, DWORD*) {
+        if (_stricmp(dll, "Mimicor.dll") == 0)
+            names.insert(name != nullptr ? name : "(by ordinal)");
+    });
     std::string list;
     for (const std::string& name : names)
         list += (list.empty() ? "" : " ") + name;

@@ -57,30 +57,21 @@ static void direct_relative()
     GetWindowRect(window, &rect);
     SetCursorPos(rect.left + 3 + 10, rect.top + 21 + 10);
 }
-static void direct_press()
-{
-    RECT rect;
-    GetWindowRect(GetForegroundWindow(), &rect);
-    SetCursorPos(rect.left + 50, rect.top + 50);
-    mouse_event(MOUSEEVENTF_LEFTDOWN, rect.left + 50, rect.top + 50, 0, 0);
-}
-static void direct_release()
-{
-    RECT rect;
-    GetWindowRect(GetForegroundWindow(), &rect);
-    SetCursorPos(rect.left + 50, rect.top + 50);
-    mouse_event(MOUSEEVENTF_LEFTUP, rect.left + 50, rect.top + 50, 0, 0);
-}
-static void direct_double_click()
+// A mouse action made directly: query, place the cursor at (50, 50) from the corner, send the flags.
+static void direct_buttons(std::initializer_list<DWORD> flags)
 {
     RECT rect;
     GetWindowRect(GetForegroundWindow(), &rect);
     const int x = rect.left + 50, y = rect.top + 50;
     SetCursorPos(x, y);
-    mouse_event(MOUSEEVENTF_LEFTDOWN, x, y, 0, 0);
-    mouse_event(MOUSEEVENTF_LEFTUP, x, y, 0, 0);
-    mouse_event(MOUSEEVENTF_LEFTDOWN, x, y, 0, 0);
-    mouse_event(MOUSEEVENTF_LEFTUP, x, y, 0, 0);
+    for (DWORD flag : flags)
+        mouse_event(flag, x, y, 0, 0);
+}
+static void direct_press() { direct_buttons({MOUSEEVENTF_LEFTDOWN}); }
+static void direct_release() { direct_buttons({MOUSEEVENTF_LEFTUP}); }
+static void direct_double_click()
+{
+    direct_buttons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
 }
 static void direct_key()
 {

@@ -159,13 +159,13 @@ VersionInfo read_version(const Image& image)
     // Resource tree: type, then name, then language; each a directory of 8-byte entries.
     const uint32_t base = root;
     uint32_t directory = root;
-    const uint32_t ids[3] = {16, 0, 0};  // RT_VERSION, then the first name and language
+    const uint32_t RT_VERSION = 16;  // at the first level; then the first name and language
     for (int level = 0; level < 3; ++level) {
         const uint32_t entries = u16(image, directory + 12) + u16(image, directory + 14);
         uint32_t next = 0;
         for (uint32_t i = 0; i < entries && next == 0; ++i) {
             const uint32_t entry = directory + 16 + 8 * i;
-            if (level == 0 && u32(image, entry) != ids[0])
+            if (level == 0 && u32(image, entry) != RT_VERSION)
                 continue;
             next = u32(image, entry + 4);
         }

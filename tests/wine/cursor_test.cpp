@@ -14,16 +14,6 @@ static HWND make_window(const char* title, int32_t left, int32_t top)
                            GetModuleHandleA(nullptr), nullptr);
 }
 
-// Whether every point of a case lies on the screen.
-static bool on_screen(const Case& c)
-{
-    const int32_t width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    for (const Call& call : c.calls)
-        if (call.op == Op::Cursor && (call.a < 0 || call.b < 0 || call.a >= width || call.b >= height))
-            return false;
-    return true;
-}
-
 int main()
 {
     Mimicor mimicor = load_mimicor();
@@ -40,7 +30,7 @@ int main()
     hooks_start();
     uint32_t played = 0;
     for (const Case& c : CURSOR_CASES) {
-        if (!on_screen(c))
+        if (!points_on_screen(c))
             continue;
         played++;
         uint8_t record[64];

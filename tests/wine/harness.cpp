@@ -161,9 +161,12 @@ static HANDLE hook_thread = nullptr;
 static DWORD hook_thread_id = 0;
 static HANDLE hooks_ready = nullptr;
 
-// Keeps one event.
-static void keep(const HookEvent& event)
+// Keeps one event, stamped with the time the hook saw it.
+static void keep(HookEvent event)
 {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    event.ticks = now.QuadPart;
     EnterCriticalSection(&seen_lock);
     if (seen_count < sizeof seen / sizeof seen[0])
         seen[seen_count++] = event;
@@ -174,11 +177,7 @@ static LRESULT CALLBACK keyboard_hook(int code, WPARAM message, LPARAM data)
 {
     if (code == HC_ACTION) {
         const KBDLLHOOKSTRUCT* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
-        HookEvent event = {true, static_cast<uint32_t>(message), k->vkCode, k->scanCode, k->flags, {0, 0}, 0};
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        event.ticks = now.QuadPart;
-        keep(event);
+        keep({true, static_cast<uint32_t>(message), k->vkCode, k->scanCode, k->flags, {0, 0}, 0});
     }
     return CallNextHookEx(nullptr, code, message, data);
 }
@@ -187,11 +186,7 @@ static LRESULT CALLBACK mouse_hook(int code, WPARAM message, LPARAM data)
 {
     if (code == HC_ACTION && message != WM_MOUSEMOVE) {
         const MSLLHOOKSTRUCT* m = reinterpret_cast<const MSLLHOOKSTRUCT*>(data);
-        HookEvent event = {false, static_cast<uint32_t>(message), 0, 0, m->flags, m->pt, 0};
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        event.ticks = now.QuadPart;
-        keep(event);
+        keep({false, static_cast<uint32_t>(message), 0, 0, m->flags, m->pt, 0});
     }
     return CallNextHookEx(nullptr, code, message, data);
 }
@@ -281,6 +276,15 @@ double ticks_to_ms(LONGLONG ticks)
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     return 1000.0 * static_cast<double>(ticks) / static_cast<double>(frequency.QuadPart);
+}
+
+bool points_on_screen(const Case& c)
+{
+    const int32_t width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    for (const Call& call : c.calls)
+        if (call.op == Op::Cursor && (call.a < 0 || call.b < 0 || call.a >= width || call.b >= height))
+            return false;
+    return true;
 }
 
 void make_record(uint8_t* record, HWND window)

@@ -90,5 +90,10 @@ bool move_cursor(int32_t x, int32_t y);
 // Milliseconds between two QueryPerformanceCounter readings.
 double ticks_to_ms(LONGLONG ticks);
 
+struct Case;
+
+// Whether every cursor point a case expects lies on the screen, so the real desktop can show it.
+bool points_on_screen(const Case& c);
+
 // Builds a host window record of 64 bytes holding garbage and the window handle at byte 52.
 void make_record(uint8_t* record, HWND window);

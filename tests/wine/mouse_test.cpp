@@ -31,14 +31,10 @@ static uint32_t hook_message(int32_t flag)
 }
 
 // Whether a case can be seen on this desktop: the table's desktop, and every point on the screen.
-static bool playable(const Case& c, int32_t width, int32_t height)
+static bool playable(const Case& c)
 {
-    if (c.desktop.left != DESKTOP.left || c.desktop.top != DESKTOP.top || c.desktop.rectFails)
-        return false;
-    for (const Call& call : c.calls)
-        if (call.op == Op::Cursor && (call.a < 0 || call.b < 0 || call.a >= width || call.b >= height))
-            return false;
-    return true;
+    return c.desktop.left == DESKTOP.left && c.desktop.top == DESKTOP.top && !c.desktop.rectFails &&
+           points_on_screen(c);
 }
 
 // Plays one case and compares cursor and hook events with the calls it expects.
@@ -110,11 +106,10 @@ int main()
     check(window != nullptr && GetForegroundWindow() == window && rect.left == DESKTOP.left && rect.top == DESKTOP.top,
           "the target window is in front with its corner at (%ld, %ld)", rect.left, rect.top);
 
-    const int32_t width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     hooks_start();
     uint32_t played = 0;
     for (const Case& c : MOUSE_CASES) {
-        if (!playable(c, width, height))
+        if (!playable(c))
             continue;
         play(mimicor, c);
         played++;

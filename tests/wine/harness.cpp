@@ -259,16 +259,11 @@ void pump_for(DWORD milliseconds)
 
 bool move_cursor(int32_t x, int32_t y)
 {
-    // Wine may drop a cursor move that follows button events closely, so retry.
-    for (int tries = 0; tries < 50; ++tries) {
-        SetCursorPos(x, y);
-        pump_for(20);
-        POINT at;
-        GetCursorPos(&at);
-        if (at.x == x && at.y == y)
-            return true;
-    }
-    return false;
+    SetCursorPos(x, y);
+    pump_for(20);
+    POINT at;
+    GetCursorPos(&at);
+    return at.x == x && at.y == y;
 }
 
 double ticks_to_ms(LONGLONG ticks)

@@ -84,7 +84,7 @@ void hooks_clear();
 // Processes the calling thread's messages for the given time.
 void pump_for(DWORD milliseconds);
 
-// Moves the cursor and waits until it is there; false if it never gets there.
+// Moves the cursor and lets the move settle; false if the cursor is not there.
 bool move_cursor(int32_t x, int32_t y);
 
 // Milliseconds between two QueryPerformanceCounter readings.

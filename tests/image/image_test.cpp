@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/image/pe.h"
+#include "check/pe.h"
 #include "tools/import_library.h"
 
 static std::string dll_path, version, source_dir, build_dir, msvc_lib;

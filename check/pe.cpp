@@ -1,5 +1,5 @@
 // Reads the parts of a PE image that the image checks look at.
-#include "tests/image/pe.h"
+#include "check/pe.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-// A small reader of 32-bit PE images, enough to check what the DLL file declares.
+// A small reader of 32-bit PE images: what the image tests and mimicor-check look at.
 #pragma once
 
 #include <stdint.h>

@@ -56,8 +56,9 @@ int main(void)
     HWND window, edit;
     unsigned char record[64]; /* the host's own window record; only the handle matters */
     char text[64];
-    POINT cursor;
+    POINT cursor, absolute;
     RECT outer;
+    int placed, refused;
 
     if (!load_mimicor()) {
         printf("Mimicor.dll or one of its exports is missing\n");
@@ -81,14 +82,22 @@ int main(void)
     /* Place the cursor 20, 10 from the window, then at an absolute point. */
     memset(record, 0, sizeof record);
     memcpy(record + MIMICOR_RECORD_HANDLE_OFFSET, &window, sizeof window);
-    mspos_fn(record, 20, 10, MIMICOR_RELATIVE);
+    placed = mspos_fn(record, 20, 10, MIMICOR_RELATIVE) == MIMICOR_OK;
     GetCursorPos(&cursor);
     printf("cursor relative to the window: (%ld, %ld), window corner (%ld, %ld)\n", cursor.x, cursor.y, outer.left,
            outer.top);
-    mspos_fn(record, 5, 5, MIMICOR_ABSOLUTE);
+    placed = placed && cursor.x == outer.left + 23 && cursor.y == outer.top + 31;
+    placed = placed && mspos_fn(NULL, 400, 300, MIMICOR_ABSOLUTE) == MIMICOR_OK;
+    GetCursorPos(&absolute);
+    printf("cursor placed absolutely: (%ld, %ld)\n", absolute.x, absolute.y);
+    placed = placed && absolute.x == 400 && absolute.y == 300;
+
+    /* An action outside 0..9 is refused and does nothing. */
+    refused = mevent_fn(10, 0, 0, 0) == MIMICOR_REFUSED;
+    printf("action 10: %s\n", refused ? "refused" : "not refused");
 
     GetWindowTextA(edit, text, sizeof text);
     printf("typed: Hello\nread back: %s\n", text);
     DestroyWindow(window);
-    return strcmp(text, "Hello") == 0 && cursor.x == outer.left + 23 && cursor.y == outer.top + 31 ? 0 : 1;
+    return strcmp(text, "Hello") == 0 && placed && refused ? 0 : 1;
 }

@@ -22,8 +22,12 @@ extern "C" {
 typedef int MimicorInt32;
 typedef char MimicorInt32MustBe32Bits[sizeof(MimicorInt32) == 4 ? 1 : -1];
 
-/* The Win32 API calling convention: the callee removes the 16 bytes of arguments. */
-#if defined(_MSC_VER) || defined(__GNUC__) || defined(__BORLANDC__) || defined(__WATCOMC__)
+/* The Win32 API calling convention: the callee removes the 16 bytes of arguments.
+   Compiled for another system (as the library's own tests are), only the
+   constants below mean anything, so no convention is named. */
+#if !defined(_WIN32)
+#define MIMICOR_CALL
+#elif defined(_MSC_VER) || defined(__GNUC__) || defined(__BORLANDC__) || defined(__WATCOMC__)
 #define MIMICOR_CALL __stdcall
 #else
 #error "mimicor.h needs a compiler that knows __stdcall"

@@ -14,6 +14,12 @@ const Case CURSOR_CASES[] = {
      {activate(HOST), rect(HOST), cursor(-97, -79)}},
     {"relative sums wrap", Export::Mspos, {HOST, INT32_MAX, INT32_MIN, 0}, HOST_AT, 0,
      {activate(HOST), rect(HOST), cursor(INT32_MIN + 102, INT32_MIN + 221)}},
+    {"relative, both sums wrap upwards", Export::Mspos, {HOST, INT32_MAX, INT32_MAX, 0}, HOST_AT, 0,
+     {activate(HOST), rect(HOST), cursor(INT32_MIN + 102, INT32_MIN + 220)}},
+    {"relative, both sums wrap downwards", Export::Mspos, {HOST, INT32_MIN, INT32_MIN, 0}, {0x10020, -100, -200, false}, 0,
+     {activate(HOST), rect(HOST), cursor(INT32_MAX - 96, INT32_MAX - 178)}},
+    {"relative, only the corner offset wraps", Export::Mspos, {HOST, INT32_MAX - 100, INT32_MAX - 200, 0}, HOST_AT, 0,
+     {activate(HOST), rect(HOST), cursor(INT32_MIN + 2, INT32_MIN + 20)}},
     {"relative, window gone", Export::Mspos, {HOST, 10, 20, 0}, {0x10020, 100, 200, true}, 0,
      {activate(HOST), rect(HOST), cursor(13, 41)}},
     // Any mode but 1 is relative.

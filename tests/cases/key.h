@@ -31,6 +31,16 @@ const Case KEY_CASES[] = {
      {key_down(SHIFT, 1), key_down(B, 1), hold(), key_up(SHIFT, 1), key_up(B, 1)}},
     {"combination at the bounds", Export::Kevent, {3, 0, 123, 1}, NO_DESKTOP, 0,
      {key_down(3, 0), key_down(123, 0), hold(), key_up(3, 0), key_up(123, 0)}},
+    // The scan code's range and fallback hold for every event of a combination too.
+    {"combination with scan code -1", Export::Kevent, {SHIFT, -1, A, 1}, NO_DESKTOP, 0,
+     {key_down(SHIFT, 0), key_down(A, 0), hold(), key_up(SHIFT, 0), key_up(A, 0)}},
+    {"combination with scan code 2", Export::Kevent, {SHIFT, 2, A, 1}, NO_DESKTOP, 0,
+     {key_down(SHIFT, 0), key_down(A, 0), hold(), key_up(SHIFT, 0), key_up(A, 0)}},
+    // The second key's range ends are sent as they are.
+    {"second key 3", Export::Kevent, {SHIFT, 0, 3, 1}, NO_DESKTOP, 0,
+     {key_down(SHIFT, 0), key_down(3, 0), hold(), key_up(SHIFT, 0), key_up(3, 0)}},
+    {"second key 123", Export::Kevent, {SHIFT, 0, 123, 1}, NO_DESKTOP, 0,
+     {key_down(SHIFT, 0), key_down(123, 0), hold(), key_up(SHIFT, 0), key_up(123, 0)}},
     // An out-of-range second key becomes 0, not 1.
     {"second key 2", Export::Kevent, {SHIFT, 0, 2, 1}, NO_DESKTOP, 0,
      {key_down(SHIFT, 0), key_down(0, 0), hold(), key_up(SHIFT, 0), key_up(0, 0)}},

@@ -39,6 +39,10 @@ const Case MOUSE_CASES[] = {
      {foreground(), rect(FRONT), cursor(-1915, -45), button(LD, -1915, -45)}},
     {"sums wrap", Export::Mevent, {0, INT32_MAX, INT32_MIN, 0}, DESKTOP, 0,
      {foreground(), rect(FRONT), cursor(INT32_MIN + 99, INT32_MIN + 200), button(LD, INT32_MIN + 99, INT32_MIN + 200)}},
+    {"both sums wrap upwards", Export::Mevent, {0, INT32_MAX, INT32_MAX, 0}, DESKTOP, 0,
+     {foreground(), rect(FRONT), cursor(INT32_MIN + 99, INT32_MIN + 199), button(LD, INT32_MIN + 99, INT32_MIN + 199)}},
+    {"both sums wrap downwards", Export::Mevent, {0, INT32_MIN, INT32_MIN, 0}, {FRONT, -100, -200, false}, 0,
+     {foreground(), rect(FRONT), cursor(INT32_MAX - 99, INT32_MAX - 199), button(LD, INT32_MAX - 99, INT32_MAX - 199)}},
     {"reserved is ignored", Export::Mevent, {6, 10, 20, 7}, DESKTOP, 0,
      {foreground(), rect(FRONT), cursor(110, 220), button(LD, 110, 220), button(LU, 110, 220)}},
     // Without a rectangle the origin is (0, 0).

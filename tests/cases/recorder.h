@@ -7,6 +7,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "include/mimicor.h"
+
 // One platform call as the input code made it.
 enum class Op : uint8_t { End, Key, Mouse, Cursor, Foreground, Rect, Activate, Sleep };
 struct Call {
@@ -30,7 +32,6 @@ struct Recorder {
     Desktop desktop;
     Call calls[32];
     uint32_t count;
-    uint32_t strayArguments;  // calls whose fixed arguments (extra information, data) were not 0
 };
 inline thread_local Recorder recorder;
 
@@ -93,20 +94,58 @@ inline void describe(const Call& call, char* text, size_t size)
              static_cast<long>(call.b), static_cast<long>(call.c));
 }
 
-// Byte offset of the window handle in the host's record, and the record's size as these tests build it.
-const uint32_t RECORD_HANDLE_AT = 52;
+// Hosts keep the window handle in the fourteenth 32-bit word of their record: every
+// host breaks if the header or the library reads it anywhere else.
+static_assert(MIMICOR_RECORD_HANDLE_OFFSET == 52, "the hosts' record layout puts the handle at byte 52");
+
+// The host's window record as the tests build it: every byte but the handle is garbage,
+// so a read or a write elsewhere shows.
 const uint32_t RECORD_SIZE = 64;
+const uint8_t RECORD_GARBAGE = 0xA5;
+
+// Fills a record with garbage around the handle.
+inline void fill_record(uint8_t* record, uint32_t handle)
+{
+    memset(record, RECORD_GARBAGE, RECORD_SIZE);
+    memcpy(record + MIMICOR_RECORD_HANDLE_OFFSET, &handle, sizeof handle);
+}
+
+// Compares the recorder's calls and a call's result with what was expected. On a mismatch
+// writes why (prefixed with what) and returns false.
+inline bool same_calls(const Call* expected, uint32_t expectedCount, int32_t expectedResult, int32_t result,
+                       const char* what, char* why, size_t size)
+{
+    if (result != expectedResult) {
+        snprintf(why, size, "%s: result %ld, expected %ld", what, static_cast<long>(result),
+                 static_cast<long>(expectedResult));
+        return false;
+    }
+    for (uint32_t i = 0; i < expectedCount || i < recorder.count; ++i) {
+        const Call want = i < expectedCount ? expected[i] : Call{};
+        const Call got = i < recorder.count && i < 32 ? recorder.calls[i] : Call{};
+        if (!(want == got)) {
+            char w[64], g[64];
+            describe(want, w, sizeof w);
+            describe(got, g, sizeof g);
+            snprintf(why, size, "%s: platform call %lu is %s, expected %s", what, static_cast<unsigned long>(i + 1), g, w);
+            return false;
+        }
+    }
+    return true;
+}
 
 // Runs a case twice through invoke(fn, record, args), with the record at byte shift of an
-// aligned buffer, and compares result and calls each time. On a mismatch writes why and returns false.
+// aligned buffer, and compares result, calls and the record's bytes each time. On a
+// mismatch writes why and returns false.
 template <typename Invoke>
 bool check_case(const Case& c, uint32_t shift, Invoke invoke, char* why, size_t size)
 {
-    // Every byte of the record but the handle is garbage, so a read elsewhere shows.
     alignas(8) uint8_t buffer[RECORD_SIZE + 8];
-    memset(buffer, 0xA5, sizeof buffer);
+    memset(buffer, RECORD_GARBAGE, sizeof buffer);
     uint8_t* record = buffer + shift;
-    memcpy(record + RECORD_HANDLE_AT, &c.args[0], 4);
+    fill_record(record, static_cast<uint32_t>(c.args[0]));
+    uint8_t before[sizeof buffer];
+    memcpy(before, buffer, sizeof buffer);
 
     uint32_t expected = 0;
     while (expected < 12 && c.calls[expected].op != Op::End)
@@ -115,28 +154,16 @@ bool check_case(const Case& c, uint32_t shift, Invoke invoke, char* why, size_t 
         recorder = Recorder{};
         recorder.desktop = c.desktop;
         const int32_t result = invoke(c.fn, c.fn == Export::MsposNull ? nullptr : record, c.args);
-        if (result != c.result) {
-            snprintf(why, size, "%s (call %d): result %ld, expected %ld", c.name, round, static_cast<long>(result),
-                     static_cast<long>(c.result));
+        char what[96];
+        snprintf(what, sizeof what, "%s (call %d)", c.name, round);
+        if (!same_calls(c.calls, expected, c.result, result, what, why, size))
             return false;
-        }
-        for (uint32_t i = 0; i < expected || i < recorder.count; ++i) {
-            const Call want = i < expected ? c.calls[i] : Call{};
-            const Call got = i < recorder.count && i < 32 ? recorder.calls[i] : Call{};
-            if (!(want == got)) {
-                char w[64], g[64];
-                describe(want, w, sizeof w);
-                describe(got, g, sizeof g);
-                snprintf(why, size, "%s (call %d): platform call %lu is %s, expected %s", c.name, round,
-                         static_cast<unsigned long>(i + 1), g, w);
+        for (uint32_t i = 0; i < sizeof buffer; ++i)
+            if (buffer[i] != before[i]) {
+                snprintf(why, size, "%s: the record's byte %ld was written", what,
+                         static_cast<long>(i) - static_cast<long>(shift));
                 return false;
             }
-        }
-        if (recorder.strayArguments != 0) {
-            snprintf(why, size, "%s (call %d): %lu calls with extra information or data not 0", c.name, round,
-                     static_cast<unsigned long>(recorder.strayArguments));
-            return false;
-        }
     }
     return true;
 }

@@ -1,17 +1,19 @@
 // What the DLL file itself declares: exports, imports, size, hardening flags,
 // versions and the version resource.
 // Also the MSVC import library's members.
-// Usage: image_tests DLL VERSION SOURCE_DIR BUILD_DIR MSVC_LIB
+// Usage: image_tests DLL PACKAGE SOURCE_DIR BUILD_DIR MSVC_LIB
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include "check/pe.h"
 #include "tools/import_library.h"
 
-static std::string dll_path, version, source_dir, build_dir, msvc_lib;
+static std::string dll_path, package, source_dir, build_dir, msvc_lib;
+static std::string version;  // the version the README states
 static Image image;
 
 TEST(Image, IsA32BitDll)
@@ -93,6 +95,26 @@ TEST(Image, CarriesNoTimeStampOrBuildPath)
         EXPECT_EQ(bytes.find(path), std::string::npos) << path;
 }
 
+// The version a text states as "Mimicor-X.Y.Z-win32.zip"; every mention must agree, else "".
+static std::string stated_version(const std::string& text)
+{
+    static const std::regex package("Mimicor-([0-9]+\\.[0-9]+\\.[0-9]+)-win32\\.zip");
+    std::string found;
+    for (std::sregex_iterator at(text.begin(), text.end(), package), end; at != end; ++at) {
+        if (!found.empty() && (*at)[1] != found)
+            return "";
+        found = (*at)[1];
+    }
+    return found;
+}
+
+// The README tells host authors which package they get; the package's name must say the same.
+TEST(Image, ReadmeAndPackageStateOneVersion)
+{
+    ASSERT_FALSE(version.empty()) << "the README names no package, or packages of different versions";
+    EXPECT_EQ(stated_version(package), version) << "the package's file name " << package;
+}
+
 TEST(Image, DescribesItselfInTheVersionResource)
 {
     const VersionInfo info = read_version(image);
@@ -137,14 +159,16 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     if (argc != 6) {
-        fprintf(stderr, "usage: image_tests DLL VERSION SOURCE_DIR BUILD_DIR MSVC_LIB\n");
+        fprintf(stderr, "usage: image_tests DLL PACKAGE SOURCE_DIR BUILD_DIR MSVC_LIB\n");
         return 2;
     }
     dll_path = argv[1];
-    version = argv[2];
+    package = argv[2];
     source_dir = argv[3];
     build_dir = argv[4];
     msvc_lib = argv[5];
     image = read_image(dll_path);
+    std::ifstream readme(source_dir + "/README.md");
+    version = stated_version(std::string(std::istreambuf_iterator<char>(readme), std::istreambuf_iterator<char>()));
     return RUN_ALL_TESTS();
 }

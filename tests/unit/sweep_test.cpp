@@ -1,5 +1,6 @@
 // The whole 32-bit argument space: every combination of boundary values, then
-// seeded random tuples, each checked against the invariants every call must keep.
+// seeded random tuples, each compared with the exact platform calls and result
+// that an expectation written from the contract predicts.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -24,127 +25,140 @@ static uint64_t random_count()
     return text != nullptr ? strtoull(text, nullptr, 10) : 10000000ull;
 }
 
-static int32_t wrap(int32_t a, int32_t b)
+// A call's result and platform calls, in order, as the contract predicts them.
+struct Expected {
+    int32_t result;
+    Call calls[12];
+    uint32_t count;
+};
+
+// Appends one expected call.
+static void expect(Expected& e, Call call)
+{
+    e.calls[e.count++] = call;
+}
+
+// Whether value lies in low..high, inclusive and signed.
+static bool within(int32_t value, int32_t low, int32_t high)
+{
+    return value >= low && value <= high;
+}
+
+// A 32-bit sum that wraps modulo 2^32.
+static int32_t wrapped(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-// Why a key press broke an invariant, or nullptr.
-static const char* key_violation(const int32_t* a, int32_t result)
+// The key press: downs, one 50 ms hold, ups in the order of the downs, every event with the scan code.
+static Expected expect_key(const int32_t* a)
 {
-    if (result != 0)
-        return "result not 0";
-    const Call* calls = recorder.calls;
-    const uint32_t n = recorder.count;
+    const int32_t first = within(a[0], 3, 123) ? a[0] : 1;
+    const int32_t scan = within(a[1], 0, 1) ? a[1] : 0;
+    const int32_t second = within(a[2], 3, 123) ? a[2] : 0;
     const bool two = a[3] == 1;
-    if (n != (two ? 5u : 3u))
-        return "wrong number of platform calls";
-    const uint32_t sleep_at = two ? 2 : 1;
-    for (uint32_t i = 0; i < n; ++i) {
-        if (i == sleep_at) {
-            if (!(calls[i] == Call{Op::Sleep, 50, 0, 0}))
-                return "not one 50 ms wait between the downs and the ups";
-            continue;
-        }
-        const Call& c = calls[i];
-        if (c.op != Op::Key)
-            return "a call other than a key event";
-        if (!(c.a == 0 || c.a == 1 || (c.a >= 3 && c.a <= 123)))
-            return "key code outside 0, 1, 3..123";
-        if (c.b != 0 && c.b != 1)
-            return "scan code outside 0..1";
-        if (c.b != calls[0].b)
-            return "scan code differs within the call";
-        if (c.c != (i < sleep_at ? 0 : 2))
-            return "down after the wait or up before it";
-    }
-    // Every down has its up, in the order of the downs.
-    for (uint32_t i = 0; i < sleep_at; ++i)
-        if (calls[i].a != calls[sleep_at + 1 + i].a)
-            return "ups do not match the downs in order";
-    const int32_t first = a[0] >= 3 && a[0] <= 123 ? a[0] : 1;
-    if (calls[0].a != first)
-        return "wrong first key";
-    return nullptr;
+    Expected e = {0, {}, 0};
+    expect(e, key_down(first, scan));
+    if (two)
+        expect(e, key_down(second, scan));
+    expect(e, hold());
+    expect(e, key_up(first, scan));
+    if (two)
+        expect(e, key_up(second, scan));
+    return e;
 }
 
-// Why a mouse action broke an invariant, or nullptr.
-static const char* mouse_violation(const int32_t* a, int32_t result)
+// The button flags of each action: left 2/4, right 8/16, middle 32/64; clicks and double clicks.
+static const int32_t ACTION_FLAGS[10][4] = {
+    {2}, {4}, {8}, {16}, {32}, {64}, {2, 4}, {8, 16}, {2, 4, 2, 4}, {8, 16, 8, 16},
+};
+
+// The mouse action: refused outside 0..9, else query, cursor at the corner plus the offsets, then the buttons there.
+static Expected expect_mouse(const int32_t* a, const Desktop& desktop)
 {
-    const uint32_t n = recorder.count;
-    if (a[0] < 0 || a[0] > 9)
-        return result == -1 && n == 0 ? nullptr : "a refused action made platform calls or did not return -1";
-    if (result != 0)
-        return "result not 0";
-    const uint32_t buttons = a[0] <= 5 ? 1 : a[0] <= 7 ? 2 : 4;
-    if (n != 3 + buttons)
-        return "wrong number of platform calls";
-    const Call* calls = recorder.calls;
-    if (calls[0].op != Op::Foreground || calls[1].op != Op::Rect || calls[2].op != Op::Cursor)
-        return "not foreground, rectangle, cursor first";
-    const bool known = !recorder.desktop.rectFails;
-    const int32_t x = wrap(known ? recorder.desktop.left : 0, a[1]);
-    const int32_t y = wrap(known ? recorder.desktop.top : 0, a[2]);
-    if (calls[2].a != x || calls[2].b != y)
-        return "cursor not at the window corner plus the offsets";
-    for (uint32_t i = 3; i < n; ++i) {
-        const Call& c = calls[i];
-        if (c.op != Op::Mouse || c.b != x || c.c != y)
-            return "button event not at the cursor's point";
-        if (c.a != 2 && c.a != 4 && c.a != 8 && c.a != 16 && c.a != 32 && c.a != 64)
-            return "not exactly one button flag";
-    }
-    return nullptr;
+    Expected e = {-1, {}, 0};
+    if (!within(a[0], 0, 9))
+        return e;
+    e.result = 0;
+    const int32_t x = wrapped(desktop.rectFails ? 0 : desktop.left, a[1]);
+    const int32_t y = wrapped(desktop.rectFails ? 0 : desktop.top, a[2]);
+    expect(e, foreground());
+    expect(e, rect(desktop.foreground));
+    expect(e, cursor(x, y));
+    for (int32_t flags : ACTION_FLAGS[a[0]])
+        if (flags != 0)
+            expect(e, button(flags, x, y));
+    return e;
 }
 
-// Why a cursor placement broke an invariant, or nullptr.
-static const char* cursor_violation(const int32_t* a, bool null_record, int32_t result)
+// The cursor placement: absolute in mode 1; else activate, query, corner plus offsets plus (3, 21).
+static Expected expect_cursor(const int32_t* a, const Desktop& desktop, bool null_record)
 {
-    const bool absolute = a[3] == 1;
-    const uint32_t n = recorder.count;
-    uint32_t moves = 0, activations = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        const Op op = recorder.calls[i].op;
-        if (op == Op::Key || op == Op::Mouse)
-            return "a key or button event";
-        moves += op == Op::Cursor;
-        activations += op == Op::Activate;
+    Expected e = {0, {}, 0};
+    if (a[3] == 1) {
+        expect(e, cursor(a[1], a[2]));
+        return e;
     }
-    if (moves > 1)
-        return "more than one cursor move";
-    if (activations != 0 && absolute)
-        return "a window activated in absolute mode";
-    if (null_record && !absolute)
-        return result == -1 && n == 0 ? nullptr : "a null record in relative mode was not refused";
-    if (result != 0 || moves != 1)
-        return "result not 0, or the cursor not moved";
-    return nullptr;
+    if (null_record) {
+        e.result = -1;
+        return e;
+    }
+    const uint32_t window = static_cast<uint32_t>(a[0]);
+    const int32_t left = desktop.rectFails ? 0 : desktop.left, top = desktop.rectFails ? 0 : desktop.top;
+    expect(e, activate(window));
+    expect(e, rect(window));
+    expect(e, cursor(wrapped(wrapped(left, a[1]), 3), wrapped(wrapped(top, a[2]), 21)));
+    return e;
 }
 
-// Calls an export with one tuple on a given desktop and returns why it failed, or nullptr.
-static const char* run(int which, const int32_t* a, const Desktop& desktop, bool null_record)
+// Calls an export with one tuple on a given desktop; on a difference from the expectation writes why and returns false.
+static bool run(int which, const int32_t* a, const Desktop& desktop, bool null_record, char* why, size_t size)
 {
     recorder = Recorder{};
     recorder.desktop = desktop;
-    if (which == 0)
-        return key_violation(a, press_keys(a[0], a[1], a[2], a[3]));
-    if (which == 1)
-        return mouse_violation(a, mouse_action(a[0], a[1], a[2]));
-    uint8_t record[RECORD_SIZE];
-    memset(record, 0xA5, sizeof record);
-    memcpy(record + RECORD_HANDLE_AT, &a[0], 4);
-    return cursor_violation(a, null_record, place_cursor(null_record ? nullptr : record, a[1], a[2], a[3]));
+    if (which == 0) {
+        const Expected e = expect_key(a);
+        return same_calls(e.calls, e.count, e.result, press_keys(a[0], a[1], a[2], a[3]), "kevent", why, size);
+    }
+    if (which == 1) {
+        const Expected e = expect_mouse(a, desktop);
+        return same_calls(e.calls, e.count, e.result, mouse_action(a[0], a[1], a[2]), "mevent", why, size);
+    }
+    uint8_t record[RECORD_SIZE], before[RECORD_SIZE];
+    fill_record(record, static_cast<uint32_t>(a[0]));
+    memcpy(before, record, sizeof record);
+    const Expected e = expect_cursor(a, desktop, null_record);
+    if (!same_calls(e.calls, e.count, e.result, place_cursor(null_record ? nullptr : record, a[1], a[2], a[3]),
+                    "mspos", why, size))
+        return false;
+    if (memcmp(record, before, sizeof record) != 0) {
+        snprintf(why, size, "mspos: the record was written");
+        return false;
+    }
+    return true;
 }
 
 static const char* const EXPORT_NAMES[] = {"_kevent@16", "_mevent@16", "_mspos@16"};
 
+// Reports one failing tuple; the first five of a test are shown.
+static void report(uint64_t& failures, const char* why, const int32_t* a, const Desktop& desktop, bool null_record)
+{
+    if (failures++ < 5)
+        ADD_FAILURE() << why << " for (" << a[0] << ", " << a[1] << ", " << a[2] << ", " << a[3] << ")"
+                      << (null_record ? " with a null record" : "") << " on a desktop with foreground "
+                      << desktop.foreground << ", corner (" << desktop.left << ", " << desktop.top << ")"
+                      << (desktop.rectFails ? ", queries failing" : "");
+}
+
 class Sweep : public testing::TestWithParam<int> {};
 
-TEST_P(Sweep, BoundaryCombinationsKeepTheInvariants)
+TEST_P(Sweep, BoundaryCombinationsMakeExactlyTheExpectedCalls)
 {
     const int which = GetParam();
+    // An ordinary window, none at all, and a corner at the extremes, where both sums overflow.
     const Desktop desktops[] = {{0x10020, 100, 200, false}, {0, 0, 0, true}, {7, INT32_MAX, INT32_MIN, false}};
     uint64_t checked = 0, failures = 0;
+    char why[256];
     int32_t a[4];
     for (uint32_t i = 0; i < BOUNDARY_COUNT; ++i)
         for (uint32_t j = 0; j < BOUNDARY_COUNT; ++j)
@@ -155,23 +169,22 @@ TEST_P(Sweep, BoundaryCombinationsKeepTheInvariants)
                         for (bool null_record : {false, true}) {
                             if (null_record && which != 2)
                                 continue;
-                            const char* why = run(which, a, desktop, null_record);
                             checked++;
-                            if (why != nullptr && failures++ < 5)
-                                ADD_FAILURE() << why << " for (" << a[0] << ", " << a[1] << ", " << a[2] << ", "
-                                              << a[3] << ")" << (null_record ? " with a null record" : "");
+                            if (!run(which, a, desktop, null_record, why, sizeof why))
+                                report(failures, why, a, desktop, null_record);
                         }
                 }
     printf("figure: %s: %llu boundary inputs checked, %llu failed\n", EXPORT_NAMES[which],
            static_cast<unsigned long long>(checked), static_cast<unsigned long long>(failures));
 }
 
-TEST_P(Sweep, RandomTuplesKeepTheInvariants)
+TEST_P(Sweep, RandomTuplesMakeExactlyTheExpectedCalls)
 {
     const int which = GetParam();
     std::mt19937 random(20261222u + static_cast<uint32_t>(which));
     const uint64_t count = random_count();
     uint64_t failures = 0;
+    char why[256];
     int32_t a[4];
     for (uint64_t n = 0; n < count; ++n) {
         for (int32_t& value : a)
@@ -183,9 +196,8 @@ TEST_P(Sweep, RandomTuplesKeepTheInvariants)
         const Desktop desktop = {static_cast<uint32_t>(random()), static_cast<int32_t>(random()),
                                  static_cast<int32_t>(random()), (random() & 7) == 0};
         const bool null_record = which == 2 && (random() & 15) == 0;
-        const char* why = run(which, a, desktop, null_record);
-        if (why != nullptr && failures++ < 5)
-            ADD_FAILURE() << why << " for (" << a[0] << ", " << a[1] << ", " << a[2] << ", " << a[3] << ")";
+        if (!run(which, a, desktop, null_record, why, sizeof why))
+            report(failures, why, a, desktop, null_record);
     }
     printf("figure: %s: %llu random inputs checked, %llu failed\n", EXPORT_NAMES[which], static_cast<unsigned long long>(count),
            static_cast<unsigned long long>(failures));

@@ -18,9 +18,9 @@ const int CALLS = 100000;
 static int hammer(int thread)
 {
     int wrong = 0;
-    uint8_t record[RECORD_SIZE] = {};
+    uint8_t record[RECORD_SIZE];
     const int32_t handle = 0x1000 + thread;
-    memcpy(record + RECORD_HANDLE_AT, &handle, 4);
+    fill_record(record, static_cast<uint32_t>(handle));
     for (int i = 0; i < CALLS; ++i) {
         const int32_t key = 3 + (thread + i) % 121;
         recorder = Recorder{};

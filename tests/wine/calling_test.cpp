@@ -89,7 +89,7 @@ int main()
 {
     Mimicor mimicor = load_mimicor();
     record_imports(mimicor.module);
-    uint8_t record[64];
+    uint8_t record[RECORD_SIZE];
     make_record(record, reinterpret_cast<HWND>(static_cast<uintptr_t>(HOST)));
     probe("_kevent@16", reinterpret_cast<void*>(mimicor.kevent), KEY_CASES, sizeof KEY_CASES / sizeof KEY_CASES[0],
           nullptr);

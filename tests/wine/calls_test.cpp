@@ -12,14 +12,7 @@ static Mimicor mimicor;
 // Calls an export of the DLL as a host does.
 static int32_t invoke(Export fn, const void* record, const int32_t* args)
 {
-    switch (fn) {
-    case Export::Kevent:
-        return mimicor.kevent(args[0], args[1], args[2], args[3]);
-    case Export::Mevent:
-        return mimicor.mevent(args[0], args[1], args[2], args[3]);
-    default:
-        return mimicor.mspos(record, args[1], args[2], args[3]);
-    }
+    return invoke_export(mimicor, fn, record, args);
 }
 
 // Runs one table, with the record aligned and at an odd address.

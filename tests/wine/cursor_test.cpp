@@ -30,11 +30,13 @@ int main()
     hooks_start();
     uint32_t played = 0;
     for (const Case& c : CURSOR_CASES) {
-        if (!points_on_screen(c))
+        const bool at_host = c.desktop.left == HOST_AT.left && c.desktop.top == HOST_AT.top;
+        if (!points_on_screen(c) || !(at_host || c.desktop.rectFails))
             continue;
         played++;
-        uint8_t record[64];
+        uint8_t record[RECORD_SIZE], before[RECORD_SIZE];
         make_record(record, c.desktop.rectFails ? gone : host);
+        memcpy(before, record, sizeof record);
         SetActiveWindow(other);
         check(move_cursor(700, 700) && GetActiveWindow() == other, "%s: could not set the scene", c.name);
         hooks_clear();
@@ -57,6 +59,7 @@ int main()
               cursor.x, cursor.y, expected.x, expected.y);
         check(GetActiveWindow() == active_expected, "%s: the %s window should be active", c.name,
               active_expected == host ? "host" : "other");
+        check(memcmp(record, before, sizeof record) == 0, "%s: the record was written", c.name);
         HookEvent seen[4];
         check(hooks_events(seen, 4) == 0, "%s: a key or button event was emitted", c.name);
     }

@@ -8,16 +8,17 @@
 
 #include "tests/cases/recorder.h"
 
-static int passed = 0;
-static int failed = 0;
+// Counted from any thread.
+static volatile LONG passed = 0;
+static volatile LONG failed = 0;
 
 void check(bool ok, const char* format, ...)
 {
     if (ok) {
-        passed++;
+        InterlockedIncrement(&passed);
         return;
     }
-    failed++;
+    InterlockedIncrement(&failed);
     va_list args;
     va_start(args, format);
     printf("FAILED: ");
@@ -29,7 +30,7 @@ void check(bool ok, const char* format, ...)
 
 int finish()
 {
-    printf("%d passed, %d failed\n", passed, failed);
+    printf("%ld passed, %ld failed\n", passed, failed);
     fflush(stdout);
     return failed == 0 && passed > 0 ? 0 : 1;
 }
@@ -57,18 +58,34 @@ Mimicor load_mimicor()
     return m;
 }
 
+int32_t invoke_export(const Mimicor& mimicor, Export fn, const void* record, const int32_t* args)
+{
+    switch (fn) {
+    case Export::Kevent:
+        return mimicor.kevent(args[0], args[1], args[2], args[3]);
+    case Export::Mevent:
+        return mimicor.mevent(args[0], args[1], args[2], args[3]);
+    default:
+        return mimicor.mspos(record, args[1], args[2], args[3]);
+    }
+}
+
 // The recording stand-ins for the seven imports, with the imports' own signatures.
 // When the desktop is scripted to fail, every answer is a failure.
 
+// The input code has no say in the extra information and data; the binding must pass 0.
 static VOID WINAPI recorded_keybd_event(BYTE key, BYTE scan, DWORD flags, ULONG_PTR extra)
 {
-    recorder.strayArguments += extra != 0;
+    if (extra != 0)
+        check(false, "keybd_event with extra information %lu", static_cast<unsigned long>(extra));
     record({Op::Key, key, scan, static_cast<int32_t>(flags)});
 }
 
 static VOID WINAPI recorded_mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extra)
 {
-    recorder.strayArguments += data != 0 || extra != 0;
+    if (data != 0 || extra != 0)
+        check(false, "mouse_event with data %lu, extra information %lu", static_cast<unsigned long>(data),
+              static_cast<unsigned long>(extra));
     record({Op::Mouse, static_cast<int32_t>(flags), static_cast<int32_t>(dx), static_cast<int32_t>(dy)});
 }
 
@@ -284,7 +301,5 @@ bool points_on_screen(const Case& c)
 
 void make_record(uint8_t* record, HWND window)
 {
-    memset(record, 0xA5, RECORD_SIZE);
-    const uint32_t handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
-    memcpy(record + RECORD_HANDLE_AT, &handle, sizeof handle);
+    fill_record(record, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)));
 }

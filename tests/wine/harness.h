@@ -31,6 +31,11 @@ void* export_address(HMODULE module, const char* name);
 // Loads Mimicor.dll by name and looks its exports up by their decorated names; exits if that fails.
 Mimicor load_mimicor();
 
+enum class Export : uint8_t;
+
+// Calls the export a table case names, as a host does; args[0] of a cursor case is replaced by record.
+int32_t invoke_export(const Mimicor& mimicor, Export fn, const void* record, const int32_t* args);
+
 // Calls visit(dll, name, slot) for every import of a module: name is nullptr for an
 // import by ordinal, slot the import's entry in the address table.
 template <typename Visit>

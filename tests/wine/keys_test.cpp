@@ -2,11 +2,14 @@
 // played through the DLL and read back by a low-level keyboard hook.
 #include <stdio.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/cases/key.h"
 #include "tests/wine/harness.h"
 
-// Compares what the hook saw with the key calls a case expects, and checks the hold.
-static void check_stream(const Case& c, const HookEvent* seen, uint32_t count, double* hold)
+// Compares what the hook saw with the key calls a case expects, and checks the hold; true when the hold was measured.
+static bool check_stream(const Case& c, const HookEvent* seen, uint32_t count, double* hold)
 {
     uint32_t expected = 0, last_down = 0, first_up = 0;
     bool order_ok = true;
@@ -28,17 +31,18 @@ static void check_stream(const Case& c, const HookEvent* seen, uint32_t count, d
     }
     check(count == expected, "%s: the hook saw %u key events, expected %u", c.name, count, expected);
     check(order_ok, "%s: key codes, scan codes, up flags or order differ from the calls made", c.name);
-    if (count == expected) {
-        *hold = ticks_to_ms(seen[first_up].ticks - seen[last_down].ticks);
-        check(*hold >= 50.0, "%s: keys held %.2f ms, less than 50", c.name, *hold);
-    }
+    if (count != expected)
+        return false;
+    *hold = ticks_to_ms(seen[first_up].ticks - seen[last_down].ticks);
+    check(*hold >= 50.0, "%s: keys held %.2f ms, less than 50", c.name, *hold);
+    return true;
 }
 
 int main()
 {
     Mimicor mimicor = load_mimicor();
     hooks_start();
-    double shortest = 1e9, longest = 0;
+    std::vector<double> holds;
     for (const Case& c : KEY_CASES) {
         hooks_clear();
         const int32_t result = mimicor.kevent(c.args[0], c.args[1], c.args[2], c.args[3]);
@@ -46,11 +50,15 @@ int main()
         Sleep(20);  // lets the last hook call land
         HookEvent seen[16];
         double hold = 0;
-        check_stream(c, seen, hooks_events(seen, 16), &hold);
-        shortest = hold < shortest ? hold : shortest;
-        longest = hold > longest ? hold : longest;
+        if (check_stream(c, seen, hooks_events(seen, 16), &hold))
+            holds.push_back(hold);
     }
     hooks_stop();
-    printf("figure: key hold from last down to first up: %.2f to %.2f ms\n", shortest, longest);
+    // A hold that is far too long is as wrong as one too short; single presses may be late on a busy machine.
+    std::sort(holds.begin(), holds.end());
+    const double median = holds.empty() ? 0 : holds[holds.size() / 2];
+    check(!holds.empty() && median < 60.0, "median key hold %.2f ms, not under 60", median);
+    printf("figure: key hold from last down to first up: %.2f to %.2f ms, median %.2f ms over %zu presses\n",
+           holds.empty() ? 0 : holds.front(), holds.empty() ? 0 : holds.back(), median, holds.size());
     return finish();
 }

@@ -38,8 +38,24 @@ static bool cycle(int count)
     return true;
 }
 
+// The meters see a leak: 64 KiB committed and one handle kept open move them by exactly that.
+static void check_meters_see_a_leak()
+{
+    const uint64_t bytes = private_bytes();
+    const uintptr_t handle = next_handle();
+    void* block = VirtualAlloc(nullptr, 65536, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    HANDLE kept = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    const uint64_t grown = private_bytes() - bytes;
+    const bool moved = next_handle() != handle;
+    CloseHandle(kept);
+    VirtualFree(block, 0, MEM_RELEASE);
+    check(grown == 65536, "64 KiB committed moved the private bytes by %llu", static_cast<unsigned long long>(grown));
+    check(moved, "a handle kept open did not move the next handle");
+}
+
 int main()
 {
+    check_meters_see_a_leak();
     check(cycle(100), "warm-up load and unload");
     const uint64_t bytes_before = private_bytes();
     const uintptr_t handle_before = next_handle();
@@ -49,7 +65,6 @@ int main()
     printf("figure: 10000 load/unload cycles: private bytes %llu before, %llu after; next handle %#lx before, %#lx after\n",
            static_cast<unsigned long long>(bytes_before), static_cast<unsigned long long>(bytes_after),
            static_cast<unsigned long>(handle_before), static_cast<unsigned long>(handle_after));
-    check(bytes_before > 0, "private bytes can be measured");
     check(bytes_after == bytes_before, "private bytes moved by %lld", static_cast<long long>(bytes_after - bytes_before));
     check(handle_after == handle_before, "the next handle moved from %#lx to %#lx", static_cast<unsigned long>(handle_before),
           static_cast<unsigned long>(handle_after));

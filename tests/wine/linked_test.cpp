@@ -1,6 +1,6 @@
-// A host linked against the MinGW import library, calling kevent, mevent and
-// mspos by their C names from mimicor.h: the program imports the decorated
-// exports, and each call reaches the DLL.
+// A host linked against the MinGW import library: it imports the decorated
+// exports, and calls kevent, mevent and mspos by their C names with every
+// constant of mimicor.h, checking what each does on the real desktop.
 #define MIMICOR_LINKED
 #include "include/mimicor.h"
 
@@ -27,25 +27,140 @@ static std::string imported_names()
     return list;
 }
 
+// The key events the hook saw since the last clear, as "down 16, down 66, up 16, up 66".
+static std::string keys_seen()
+{
+    HookEvent seen[16];
+    const uint32_t count = hooks_events(seen, 16);
+    std::string list;
+    for (uint32_t i = 0; i < count; ++i)
+        list += (i == 0 ? "" : ", ") + std::string(seen[i].flags & LLKHF_UP ? "up " : "down ") +
+                std::to_string(seen[i].code);
+    return list;
+}
+
+// Presses keys through the header's modes and compares the stream with the keys meant.
+static void check_keys()
+{
+    hooks_clear();
+    check(kevent('A', 0, 'B', MIMICOR_ONE_KEY) == MIMICOR_OK, "kevent one key: MIMICOR_OK");
+    Sleep(20);
+    check(keys_seen() == "down 65, up 65", "MIMICOR_ONE_KEY pressed %s, expected A alone", keys_seen().c_str());
+
+    hooks_clear();
+    check(kevent(VK_SHIFT, 0, 'B', MIMICOR_TWO_KEYS) == MIMICOR_OK, "kevent two keys: MIMICOR_OK");
+    Sleep(20);
+    check(keys_seen() == "down 16, down 66, up 16, up 66", "MIMICOR_TWO_KEYS pressed %s, expected Shift and B",
+          keys_seen().c_str());
+    HookEvent seen[4];
+    if (hooks_events(seen, 4) == 4) {
+        const double hold = ticks_to_ms(seen[2].ticks - seen[1].ticks);
+        check(hold >= MIMICOR_KEY_HOLD_MS, "keys held %.2f ms, less than MIMICOR_KEY_HOLD_MS", hold);
+    }
+}
+
+// What each action constant must do: the low-level messages, in order.
+struct ActionUse {
+    const char* name;
+    MimicorInt32 action;
+    UINT messages[4];
+};
+static const ActionUse ACTIONS[] = {
+    {"MIMICOR_LEFT_PRESS", MIMICOR_LEFT_PRESS, {WM_LBUTTONDOWN}},
+    {"MIMICOR_LEFT_RELEASE", MIMICOR_LEFT_RELEASE, {WM_LBUTTONUP}},
+    {"MIMICOR_RIGHT_PRESS", MIMICOR_RIGHT_PRESS, {WM_RBUTTONDOWN}},
+    {"MIMICOR_RIGHT_RELEASE", MIMICOR_RIGHT_RELEASE, {WM_RBUTTONUP}},
+    {"MIMICOR_MIDDLE_PRESS", MIMICOR_MIDDLE_PRESS, {WM_MBUTTONDOWN}},
+    {"MIMICOR_MIDDLE_RELEASE", MIMICOR_MIDDLE_RELEASE, {WM_MBUTTONUP}},
+    {"MIMICOR_LEFT_CLICK", MIMICOR_LEFT_CLICK, {WM_LBUTTONDOWN, WM_LBUTTONUP}},
+    {"MIMICOR_RIGHT_CLICK", MIMICOR_RIGHT_CLICK, {WM_RBUTTONDOWN, WM_RBUTTONUP}},
+    {"MIMICOR_LEFT_DOUBLE_CLICK", MIMICOR_LEFT_DOUBLE_CLICK, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
+    {"MIMICOR_RIGHT_DOUBLE_CLICK", MIMICOR_RIGHT_DOUBLE_CLICK, {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP}},
+};
+
+// Performs every action constant over the front window, whose corner is (100, 200), and one refused action.
+static void check_actions()
+{
+    for (const ActionUse& use : ACTIONS) {
+        move_cursor(700, 700);
+        hooks_clear();
+        const MimicorInt32 result = mevent(use.action, 10, 20, 0);
+        pump_for(30);
+        HookEvent seen[8];
+        const uint32_t count = hooks_events(seen, 8);
+        uint32_t expected = 0;
+        bool same = true;
+        for (UINT message : use.messages) {
+            if (message == 0)
+                break;
+            same = same && expected < count && seen[expected].message == message && seen[expected].point.x == 110 &&
+                   seen[expected].point.y == 220;
+            expected++;
+        }
+        check(result == MIMICOR_OK, "%s: result %ld", use.name, static_cast<long>(result));
+        check(same && count == expected, "%s: the hook saw %u button events, not the action's %u at (110, 220)", use.name,
+              count, expected);
+    }
+
+    move_cursor(700, 700);
+    hooks_clear();
+    check(mevent(10, 10, 20, 0) == MIMICOR_REFUSED, "mevent action 10: MIMICOR_REFUSED");
+    pump_for(30);
+    HookEvent seen[4];
+    POINT at;
+    GetCursorPos(&at);
+    check(hooks_events(seen, 4) == 0 && at.x == 700 && at.y == 700, "a refused action moved the cursor or pressed a button");
+}
+
+// Places the cursor through the header's modes and record offset.
+static void check_placement(HWND host, HWND other)
+{
+    SetActiveWindow(other);
+    move_cursor(700, 700);
+    check(mspos(nullptr, 400, 300, MIMICOR_ABSOLUTE) == MIMICOR_OK, "mspos absolute with no record: MIMICOR_OK");
+    pump_for(20);
+    POINT at;
+    GetCursorPos(&at);
+    check(at.x == 400 && at.y == 300, "MIMICOR_ABSOLUTE put the cursor at (%ld, %ld), expected (400, 300)", at.x, at.y);
+    check(GetActiveWindow() == other, "MIMICOR_ABSOLUTE activated a window");
+
+    // The host's own record: the handle at the header's offset, garbage elsewhere.
+    uint8_t record[RECORD_SIZE], before[RECORD_SIZE];
+    memset(record, RECORD_GARBAGE, sizeof record);
+    memcpy(record + MIMICOR_RECORD_HANDLE_OFFSET, &host, sizeof host);
+    memcpy(before, record, sizeof record);
+    check(mspos(record, 10, 20, MIMICOR_RELATIVE) == MIMICOR_OK, "mspos relative: MIMICOR_OK");
+    pump_for(20);
+    GetCursorPos(&at);
+    check(at.x == 113 && at.y == 241, "MIMICOR_RELATIVE put the cursor at (%ld, %ld), expected (113, 241)", at.x, at.y);
+    check(GetActiveWindow() == host, "MIMICOR_RELATIVE did not activate the host window");
+    check(memcmp(record, before, sizeof record) == 0, "mspos wrote the record");
+
+    check(mspos(nullptr, 10, 20, MIMICOR_RELATIVE) == MIMICOR_REFUSED, "mspos relative with no record: MIMICOR_REFUSED");
+}
+
 int main()
 {
     const std::string names = imported_names();
     check(names == "_kevent@16 _mevent@16 _mspos@16", "imports from Mimicor.dll: %s", names.c_str());
 
-    record_imports(GetModuleHandleA("Mimicor.dll"));
-    recorder.desktop = {0x10020, 100, 200, false};
-    check(kevent('A', 0, 0, MIMICOR_ONE_KEY) == MIMICOR_OK && recorder.count == 3 && recorder.calls[0] == key_down('A', 0),
-          "kevent through the import library");
-    recorder.count = 0;
-    check(mevent(MIMICOR_LEFT_CLICK, 10, 20, 0) == MIMICOR_OK && recorder.count == 5 &&
-              recorder.calls[2] == cursor(110, 220),
-          "mevent through the import library");
-    check(mevent(10, 0, 0, 0) == MIMICOR_REFUSED, "mevent refuses action 10");
-    recorder.count = 0;
-    uint8_t record[64];
-    make_record(record, reinterpret_cast<HWND>(0x20040));
-    check(mspos(record, 0, 0, MIMICOR_RELATIVE) == MIMICOR_OK && recorder.count == 3 &&
-              recorder.calls[0] == activate(0x20040) && recorder.calls[2] == cursor(103, 221),
-          "mspos through the import library");
+    HWND host = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 100, 200, 400, 300, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 700, 600, 200, 100, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    SetForegroundWindow(host);
+    pump_for(100);
+    RECT rect;
+    GetWindowRect(host, &rect);
+    check(GetForegroundWindow() == host && rect.left == 100 && rect.top == 200,
+          "the host window is in front with its corner at (%ld, %ld)", rect.left, rect.top);
+
+    hooks_start();
+    check_keys();
+    check_actions();
+    check_placement(host, other);
+    hooks_stop();
+    DestroyWindow(other);
+    DestroyWindow(host);
     return finish();
 }

@@ -62,9 +62,17 @@ static DWORD WINAPI idle(void*)
 }
 
 // Loads and unloads the module many times, with threads starting and ending meanwhile:
-// the hooks see nothing. A key of our own afterwards proves the hooks were listening.
+// the cursor, the active and the foreground window stay as they were, and the hooks see
+// nothing. A key of our own afterwards proves the hooks were listening.
 static void check_lifecycle_is_silent()
 {
+    HWND front = CreateWindowExA(0, "STATIC", "front", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    SetForegroundWindow(front);
+    pump_for(100);
+    check(move_cursor(321, 234) && GetForegroundWindow() == front && GetActiveWindow() == front,
+          "could not set the scene: a window in front and active, the cursor at (321, 234)");
+
     hooks_start();
     for (int i = 0; i < 200; ++i) {
         HMODULE module = LoadLibraryA("Mimicor.dll");
@@ -77,9 +85,14 @@ static void check_lifecycle_is_silent()
         check(FreeLibrary(module) != 0, "unload %d", i);
     }
     check(GetModuleHandleA("Mimicor.dll") == nullptr, "the module is gone after its last unload");
-    Sleep(100);
+    pump_for(100);
     HookEvent events[16];
     check(hooks_events(events, 16) == 0, "loading and unloading emitted input");
+    POINT at;
+    GetCursorPos(&at);
+    check(at.x == 321 && at.y == 234, "loading and unloading moved the cursor to (%ld, %ld)", at.x, at.y);
+    check(GetActiveWindow() == front, "loading and unloading changed the active window");
+    check(GetForegroundWindow() == front, "loading and unloading changed the foreground window");
 
     keybd_event(VK_F13, 0, 0, 0);
     keybd_event(VK_F13, 0, KEYEVENTF_KEYUP, 0);
@@ -87,6 +100,7 @@ static void check_lifecycle_is_silent()
     const uint32_t seen = hooks_events(events, 16);
     check(seen == 2 && events[0].code == VK_F13, "the hooks saw %u events of a key pressed to test them", seen);
     hooks_stop();
+    DestroyWindow(front);
 }
 
 int main()

@@ -1,13 +1,33 @@
-// Bad record pointers: a null record, a pointer to a page that cannot be read,
-// and a record that ends where readable memory ends.
+// Records in awkward memory: a null record, a page that cannot be read, a record
+// that ends where readable memory ends, every alignment, and a read-only page.
+// Every call must make exactly its calls and leave every byte of the record as it was.
 #include <stdio.h>
 
 #include "tests/cases/recorder.h"
 #include "tests/wine/harness.h"
 
+static Mimicor mimicor;
+const uint32_t WINDOW = 0x20040;
+// The calls of a relative placement at (0, 0) from a window whose corner is (100, 200).
+static const Call RELATIVE_CALLS[] = {activate(WINDOW), rect(WINDOW), cursor(103, 221)};
+
+// Calls mspos on record and compares result, calls and the bytes record..record+size with before.
+static void place(const char* what, const uint8_t* record, uint32_t size, int32_t mode, int32_t expectedResult,
+                  const Call* expected, uint32_t expectedCount)
+{
+    uint8_t before[RECORD_SIZE] = {};
+    if (record != nullptr)
+        memcpy(before, record, size);
+    recorder.count = 0;
+    const int32_t result = mimicor.mspos(record, 0, 0, mode);
+    char why[256];
+    check(same_calls(expected, expectedCount, expectedResult, result, what, why, sizeof why), "%s", why);
+    check(record == nullptr || memcmp(before, record, size) == 0, "%s: the record was written", what);
+}
+
 int main()
 {
-    Mimicor mimicor = load_mimicor();
+    mimicor = load_mimicor();
     record_imports(mimicor.module);
     recorder.desktop = {0x10020, 100, 200, false};
     SYSTEM_INFO system;
@@ -17,38 +37,40 @@ int main()
     // Two pages: readable, then no access at all.
     uint8_t* pages = static_cast<uint8_t*>(VirtualAlloc(nullptr, 2 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     DWORD old;
-    VirtualProtect(pages + page, page, PAGE_NOACCESS, &old);
+    check(VirtualProtect(pages + page, page, PAGE_NOACCESS, &old) != 0, "the second page made unreadable");
     uint8_t* unreadable = pages + page;
 
     // A null record in relative mode is refused without a platform call.
-    recorder.count = 0;
-    check(mimicor.mspos(nullptr, 10, 20, 0) == -1 && recorder.count == 0, "null record, relative: -1 and no call");
+    place("null record, relative", nullptr, 0, 0, -1, nullptr, 0);
 
     // In absolute mode the record is never touched, so an unreadable one is harmless.
     recorder.count = 0;
-    const int32_t absolute = mimicor.mspos(unreadable, 10, 20, 1);
-    check(absolute == 0 && recorder.count == 1 && recorder.calls[0] == cursor(10, 20),
-          "unreadable record, absolute: the cursor placed and nothing read");
+    const Call absolute[] = {cursor(10, 20)};
+    const int32_t result = mimicor.mspos(unreadable, 10, 20, 1);
+    char why[256];
+    check(same_calls(absolute, 1, 0, result, "unreadable record, absolute", why, sizeof why), "%s", why);
 
     // A record whose handle field is its last readable bytes: only those four are read.
-    uint8_t* record = unreadable - (RECORD_HANDLE_AT + 4);
-    make_record(pages, nullptr);
-    const uint32_t handle = 0x20040;
-    memcpy(record + RECORD_HANDLE_AT, &handle, 4);
-    recorder.count = 0;
-    const int32_t relative = mimicor.mspos(record, 0, 0, 0);
-    check(relative == 0 && recorder.count == 3 && recorder.calls[0] == activate(handle) &&
-              recorder.calls[2] == cursor(103, 221),
-          "record ending at unreadable memory: handle read, cursor at (103, 221)");
+    const uint32_t tail = MIMICOR_RECORD_HANDLE_OFFSET + 4;
+    uint8_t* at_end = unreadable - tail;
+    memset(at_end, RECORD_GARBAGE, tail);
+    memcpy(at_end + MIMICOR_RECORD_HANDLE_OFFSET, &WINDOW, 4);
+    place("record ending at unreadable memory", at_end, tail, 0, 0, RELATIVE_CALLS, 3);
 
-    // The same at every alignment.
-    for (uint32_t shift = 1; shift < 4; ++shift) {
-        uint8_t* odd = pages + shift;
-        memcpy(odd + RECORD_HANDLE_AT, &handle, 4);
-        recorder.count = 0;
-        mimicor.mspos(odd, 1, 1, 0);
-        check(recorder.count == 3 && recorder.calls[0] == activate(handle), "record at alignment %u", shift);
+    // The same at every alignment, with garbage all around.
+    for (uint32_t shift = 0; shift < 4; ++shift) {
+        char what[64];
+        snprintf(what, sizeof what, "record at alignment %u", shift);
+        memset(pages, RECORD_GARBAGE, RECORD_SIZE + 4);
+        fill_record(pages + shift, WINDOW);
+        place(what, pages + shift, RECORD_SIZE, 0, 0, RELATIVE_CALLS, 3);
     }
+
+    // A record in read-only memory: reading it is all a placement does, so the call succeeds.
+    fill_record(pages, WINDOW);
+    check(VirtualProtect(pages, page, PAGE_READONLY, &old) != 0, "the first page made read-only");
+    place("read-only record, relative", pages, RECORD_SIZE, 0, 0, RELATIVE_CALLS, 3);
+    place("read-only record, mode 7", pages, RECORD_SIZE, 7, 0, RELATIVE_CALLS, 3);
     VirtualFree(pages, 0, MEM_RELEASE);
     return finish();
 }

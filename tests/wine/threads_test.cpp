@@ -1,7 +1,13 @@
-// Eight threads press two-key combinations at the same time: every down and up
-// reaches the low-level hook, and each thread's events keep their order.
+// Eight threads call the DLL at the same time. On the real input stream they press
+// two-key combinations: every down and up reaches the low-level hook, and each
+// thread's events keep their order. Through recorded imports they run every mouse
+// and cursor case at once: each call makes exactly its own calls, with its own
+// answers, whatever the other threads do meanwhile. (The desktop has one cursor,
+// so concurrent placements are compared on the recorder, not on the screen.)
 #include <stdio.h>
 
+#include "tests/cases/cursor.h"
+#include "tests/cases/mouse.h"
 #include "tests/wine/harness.h"
 
 const int THREADS = 8;
@@ -17,16 +23,54 @@ static DWORD WINAPI presser(void* thread)
     return 0;
 }
 
+const int ROUNDS = 500;
+static volatile LONG wrong_calls = 0;
+
+// Runs every mouse and cursor case ROUNDS times, starting at a place of this thread's own.
+static DWORD WINAPI placer(void* thread)
+{
+    const size_t mouse = sizeof MOUSE_CASES / sizeof MOUSE_CASES[0], cursor = sizeof CURSOR_CASES / sizeof CURSOR_CASES[0];
+    const size_t start = reinterpret_cast<uintptr_t>(thread) * 3;
+    char why[256];
+    for (int round = 0; round < ROUNDS; ++round)
+        for (size_t i = 0; i < mouse + cursor; ++i) {
+            const size_t n = (start + i) % (mouse + cursor);
+            const Case& c = n < mouse ? MOUSE_CASES[n] : CURSOR_CASES[n - mouse];
+            if (!check_case(c, 0, [](Export fn, const void* record, const int32_t* args) {
+                    return invoke_export(mimicor, fn, record, args);
+                }, why, sizeof why) && InterlockedIncrement(&wrong_calls) <= 5)
+                check(false, "thread %u: %s", static_cast<unsigned>(reinterpret_cast<uintptr_t>(thread)), why);
+        }
+    return 0;
+}
+
+// Starts THREADS threads of one body and waits for all of them.
+static void run_threads(LPTHREAD_START_ROUTINE body)
+{
+    HANDLE threads[THREADS];
+    for (int t = 0; t < THREADS; ++t)
+        threads[t] = CreateThread(nullptr, 0, body, reinterpret_cast<void*>(static_cast<uintptr_t>(t)), 0, nullptr);
+    WaitForMultipleObjects(THREADS, threads, TRUE, INFINITE);
+    for (HANDLE thread : threads)
+        CloseHandle(thread);
+}
+
+// Every mouse and cursor case from all threads at once, on the recorder.
+static void check_placements()
+{
+    record_imports(mimicor.module);
+    run_threads(placer);
+    const size_t calls = THREADS * ROUNDS * (sizeof MOUSE_CASES / sizeof MOUSE_CASES[0] + sizeof CURSOR_CASES / sizeof CURSOR_CASES[0]);
+    printf("figure: Wine, %d threads x %d rounds of every mouse and cursor case: %zu cases, %ld went wrong\n", THREADS,
+           ROUNDS, calls, wrong_calls);
+    check(wrong_calls == 0, "%ld cases went wrong with other threads calling at the same time", wrong_calls);
+}
+
 int main()
 {
     mimicor = load_mimicor();
     hooks_start();
-    HANDLE threads[THREADS];
-    for (int t = 0; t < THREADS; ++t)
-        threads[t] = CreateThread(nullptr, 0, presser, reinterpret_cast<void*>(static_cast<uintptr_t>(t)), 0, nullptr);
-    WaitForMultipleObjects(THREADS, threads, TRUE, INFINITE);
-    for (HANDLE thread : threads)
-        CloseHandle(thread);
+    run_threads(presser);
     Sleep(100);
     hooks_stop();
 
@@ -51,5 +95,7 @@ int main()
     check(downs == 2 * THREADS * PRESSES && ups == 2 * THREADS * PRESSES, "events lost");
     check(ordered, "within a thread, the events left the order first down, second down, first up, second up");
     check(!foreign, "an event that no thread sent");
+
+    check_placements();
     return finish();
 }

@@ -70,28 +70,33 @@ typedef char MimicorInt32MustBe32Bits[sizeof(MimicorInt32) == 4 ? 1 : -1];
    record, at any alignment; nothing else of the record is read. */
 #define MIMICOR_RECORD_HANDLE_OFFSET 52
 
-/* Presses firstKey, or firstKey and secondKey together, for 50 ms. Returns MIMICOR_OK. */
-typedef MimicorInt32(MIMICOR_CALL* MimicorKeventFn)(MimicorInt32 firstKey, MimicorInt32 scanCode,
-                                                    MimicorInt32 secondKey, MimicorInt32 mode);
+/* The three operations' types. Each export is a function of one of them; the
+   pointer types are what GetProcAddress's result is cast to. */
+
+/* Presses firstKey, or firstKey and secondKey together, for MIMICOR_KEY_HOLD_MS.
+   Returns MIMICOR_OK. */
+typedef MimicorInt32 MIMICOR_CALL MimicorKevent(MimicorInt32 firstKey, MimicorInt32 scanCode, MimicorInt32 secondKey,
+                                                MimicorInt32 mode);
 
 /* Moves the cursor to the foreground window's outer corner plus the offsets, then
    performs the action. reserved is ignored. Returns MIMICOR_OK or MIMICOR_REFUSED. */
-typedef MimicorInt32(MIMICOR_CALL* MimicorMeventFn)(MimicorInt32 action, MimicorInt32 offsetX, MimicorInt32 offsetY,
-                                                    MimicorInt32 reserved);
+typedef MimicorInt32 MIMICOR_CALL MimicorMevent(MimicorInt32 action, MimicorInt32 offsetX, MimicorInt32 offsetY,
+                                                MimicorInt32 reserved);
 
 /* Places the cursor relative to the host's window or at (x, y) on the screen.
    Returns MIMICOR_OK, or MIMICOR_REFUSED for a null record in relative mode. */
-typedef MimicorInt32(MIMICOR_CALL* MimicorMsposFn)(const void* hostWindow, MimicorInt32 x, MimicorInt32 y,
-                                                   MimicorInt32 mode);
+typedef MimicorInt32 MIMICOR_CALL MimicorMspos(const void* hostWindow, MimicorInt32 x, MimicorInt32 y,
+                                               MimicorInt32 mode);
+
+typedef MimicorKevent* MimicorKeventFn;
+typedef MimicorMevent* MimicorMeventFn;
+typedef MimicorMspos* MimicorMsposFn;
 
 #ifdef MIMICOR_LINKED
 /* The same operations, bound by an import library to the decorated exports. */
-__declspec(dllimport) MimicorInt32 MIMICOR_CALL kevent(MimicorInt32 firstKey, MimicorInt32 scanCode,
-                                                       MimicorInt32 secondKey, MimicorInt32 mode);
-__declspec(dllimport) MimicorInt32 MIMICOR_CALL mevent(MimicorInt32 action, MimicorInt32 offsetX,
-                                                       MimicorInt32 offsetY, MimicorInt32 reserved);
-__declspec(dllimport) MimicorInt32 MIMICOR_CALL mspos(const void* hostWindow, MimicorInt32 x, MimicorInt32 y,
-                                                      MimicorInt32 mode);
+__declspec(dllimport) MimicorKevent kevent;
+__declspec(dllimport) MimicorMevent mevent;
+__declspec(dllimport) MimicorMspos mspos;
 #endif
 
 #ifdef __cplusplus

@@ -2,7 +2,7 @@
 #include <string.h>
 
 #include "input/input.h"
-#include "input/normalise.h"
+#include "input/position.h"
 #include "platform/platform.h"
 
 // Fixed distance from a window's outer corner to where the host measures from.
@@ -13,26 +13,24 @@ const int32_t HOST_ORIGIN_Y = 21;
 static uint32_t record_window_handle(const void* hostWindow)
 {
     uint32_t handle;
-    memcpy(&handle, static_cast<const uint8_t*>(hostWindow) + RECORD_WINDOW_HANDLE_OFFSET, sizeof handle);
+    memcpy(&handle, static_cast<const uint8_t*>(hostWindow) + MIMICOR_RECORD_HANDLE_OFFSET, sizeof handle);
     return handle;
 }
 
-// Activates the host's window and places the cursor relative to it, or places it absolutely in mode 1.
+// Places the cursor absolutely, or activates the host's window and places it relative to the window.
 int32_t place_cursor(const void* hostWindow, int32_t x, int32_t y, int32_t mode)
 {
-    if (normalise(mode, 0, 1, 0) == 1) {
+    if (mode == MIMICOR_ABSOLUTE) {
         platform_set_cursor(x, y);
-        return 0;
+        return MIMICOR_OK;
     }
+    // Refused rather than read: a null record is the host's mistake, not a crash of ours.
     if (hostWindow == nullptr)
-        return -1;
+        return MIMICOR_REFUSED;
 
     const uint32_t window = record_window_handle(hostWindow);
     platform_activate_window(window);
-    // Zeroed first: a failed query leaves the origin at (0, 0).
-    WindowRect rect = {0, 0, 0, 0};
-    platform_window_rect(window, &rect);
-    platform_set_cursor(wrap_add(wrap_add(rect.left, x), HOST_ORIGIN_X),
-                        wrap_add(wrap_add(rect.top, y), HOST_ORIGIN_Y));
-    return 0;
+    const Point at = offset(offset(window_corner(window), x, y), HOST_ORIGIN_X, HOST_ORIGIN_Y);
+    platform_set_cursor(at.x, at.y);
+    return MIMICOR_OK;
 }

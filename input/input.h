@@ -1,20 +1,23 @@
-// The three input operations behind the library's exports.
+// The three input operations behind the library's exports. The values hosts see
+// (hold, modes, actions, results, the record's layout) are those of include/mimicor.h.
 #pragma once
 
 #include <stdint.h>
 
-// Key hold of every press, in milliseconds.
-const uint32_t KEY_HOLD_MS = 50;
+#include "include/mimicor.h"
 
-// Byte offset of the window handle in the host's window record.
-const uint32_t RECORD_WINDOW_HANDLE_OFFSET = 52;
-
-// Presses one key (mode 0) or two keys together (mode 1) for KEY_HOLD_MS; returns 0.
+// Presses firstKey (3..123, else 1) alone, or in mode MIMICOR_TWO_KEYS together with secondKey
+// (3..123, else 0), for MIMICOR_KEY_HOLD_MS, and releases the keys in the order they went down.
+// Every event carries scanCode (0..1, else 0). Returns MIMICOR_OK.
 int32_t press_keys(int32_t firstKey, int32_t scanCode, int32_t secondKey, int32_t mode);
 
-// Performs mouse action 0..9 at an offset from the foreground window; -1 for any other action.
+// Moves the cursor to the foreground window's outer corner plus the offsets and emits the
+// action's button events there, with no wait. Returns MIMICOR_OK, or MIMICOR_REFUSED, with
+// no platform call at all, for an action outside 0..9.
 int32_t mouse_action(int32_t action, int32_t offsetX, int32_t offsetY);
 
-// Places the cursor relative to the host's window (mode 0) or absolutely (mode 1).
-// Returns 0, or -1 when mode 0 is asked without a record.
+// In mode MIMICOR_ABSOLUTE places the cursor at (x, y). In any other mode activates the window
+// whose handle the host's record holds at MIMICOR_RECORD_HANDLE_OFFSET and places the cursor at
+// its outer corner plus (x + 3, y + 21). The record is never written. Returns MIMICOR_OK, or
+// MIMICOR_REFUSED, with no platform call, when a relative placement is asked without a record.
 int32_t place_cursor(const void* hostWindow, int32_t x, int32_t y, int32_t mode);

@@ -3,20 +3,20 @@
 #include "input/normalise.h"
 #include "platform/platform.h"
 
-// Presses firstKey, or firstKey and secondKey together, then releases them in the same order.
+// Presses the keys, holds, and releases them first key first.
 int32_t press_keys(int32_t firstKey, int32_t scanCode, int32_t secondKey, int32_t mode)
 {
     const uint8_t first = static_cast<uint8_t>(normalise(firstKey, 3, 123, 1));
     const uint8_t scan = static_cast<uint8_t>(normalise(scanCode, 0, 1, 0));
     const uint8_t second = static_cast<uint8_t>(normalise(secondKey, 3, 123, 0));
-    const bool combination = normalise(mode, 0, 1, 0) == 1;
+    const bool together = mode == MIMICOR_TWO_KEYS;
 
     platform_key_event(first, scan, KEY_DOWN);
-    if (combination)
+    if (together)
         platform_key_event(second, scan, KEY_DOWN);
-    platform_sleep(KEY_HOLD_MS);
-    platform_key_event(first, scan, KEYEVENTF_KEYUP);
-    if (combination)
-        platform_key_event(second, scan, KEYEVENTF_KEYUP);
-    return 0;
+    platform_sleep(MIMICOR_KEY_HOLD_MS);
+    platform_key_event(first, scan, KEY_UP);
+    if (together)
+        platform_key_event(second, scan, KEY_UP);
+    return MIMICOR_OK;
 }

@@ -1,36 +1,48 @@
 // Mouse button actions at a point relative to the foreground window.
 #include "input/input.h"
-#include "input/normalise.h"
+#include "input/position.h"
 #include "platform/platform.h"
 
 // Button events of each action, in order; a 0 ends the list early.
-static const uint32_t ACTION_EVENTS[10][4] = {
-    {MOUSEEVENTF_LEFTDOWN},
-    {MOUSEEVENTF_LEFTUP},
-    {MOUSEEVENTF_RIGHTDOWN},
-    {MOUSEEVENTF_RIGHTUP},
-    {MOUSEEVENTF_MIDDLEDOWN},
-    {MOUSEEVENTF_MIDDLEUP},
-    {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
-    {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
-    {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
-    {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
+static constexpr uint32_t ACTION_EVENTS[][4] = {
+    {LEFT_DOWN},                                  // MIMICOR_LEFT_PRESS
+    {LEFT_UP},                                    // MIMICOR_LEFT_RELEASE
+    {RIGHT_DOWN},                                 // MIMICOR_RIGHT_PRESS
+    {RIGHT_UP},                                   // MIMICOR_RIGHT_RELEASE
+    {MIDDLE_DOWN},                                // MIMICOR_MIDDLE_PRESS
+    {MIDDLE_UP},                                  // MIMICOR_MIDDLE_RELEASE
+    {LEFT_DOWN, LEFT_UP},                         // MIMICOR_LEFT_CLICK
+    {RIGHT_DOWN, RIGHT_UP},                       // MIMICOR_RIGHT_CLICK
+    {LEFT_DOWN, LEFT_UP, LEFT_DOWN, LEFT_UP},     // MIMICOR_LEFT_DOUBLE_CLICK
+    {RIGHT_DOWN, RIGHT_UP, RIGHT_DOWN, RIGHT_UP}, // MIMICOR_RIGHT_DOUBLE_CLICK
 };
+constexpr int32_t ACTION_COUNT = sizeof ACTION_EVENTS / sizeof ACTION_EVENTS[0];
 
-// Moves the cursor to the foreground window's corner plus the offsets, then emits the action's events.
+// Whether an action's events are exactly these, for the checks below.
+static constexpr bool events_are(int32_t action, uint32_t a, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0)
+{
+    return ACTION_EVENTS[action][0] == a && ACTION_EVENTS[action][1] == b && ACTION_EVENTS[action][2] == c &&
+           ACTION_EVENTS[action][3] == d;
+}
+
+// The header's action names pick the rows they describe.
+static_assert(ACTION_COUNT == MIMICOR_RIGHT_DOUBLE_CLICK + 1, "one row per action the header names");
+static_assert(events_are(MIMICOR_LEFT_PRESS, LEFT_DOWN) && events_are(MIMICOR_LEFT_RELEASE, LEFT_UP));
+static_assert(events_are(MIMICOR_RIGHT_PRESS, RIGHT_DOWN) && events_are(MIMICOR_RIGHT_RELEASE, RIGHT_UP));
+static_assert(events_are(MIMICOR_MIDDLE_PRESS, MIDDLE_DOWN) && events_are(MIMICOR_MIDDLE_RELEASE, MIDDLE_UP));
+static_assert(events_are(MIMICOR_LEFT_CLICK, LEFT_DOWN, LEFT_UP) && events_are(MIMICOR_RIGHT_CLICK, RIGHT_DOWN, RIGHT_UP));
+static_assert(events_are(MIMICOR_LEFT_DOUBLE_CLICK, LEFT_DOWN, LEFT_UP, LEFT_DOWN, LEFT_UP));
+static_assert(events_are(MIMICOR_RIGHT_DOUBLE_CLICK, RIGHT_DOWN, RIGHT_UP, RIGHT_DOWN, RIGHT_UP));
+
+// Places the cursor at the foreground window's corner plus the offsets, then emits the action's events there.
 int32_t mouse_action(int32_t action, int32_t offsetX, int32_t offsetY)
 {
-    if (action < 0 || action > 9)
-        return -1;
+    if (action < 0 || action >= ACTION_COUNT)
+        return MIMICOR_REFUSED;
 
-    // Zeroed first: a failed query leaves the origin at (0, 0).
-    WindowRect rect = {0, 0, 0, 0};
-    platform_window_rect(platform_foreground_window(), &rect);
-    const int32_t x = wrap_add(rect.left, offsetX);
-    const int32_t y = wrap_add(rect.top, offsetY);
-
-    platform_set_cursor(x, y);
+    const Point at = offset(window_corner(platform_foreground_window()), offsetX, offsetY);
+    platform_set_cursor(at.x, at.y);
     for (uint32_t i = 0; i < 4 && ACTION_EVENTS[action][i] != 0; ++i)
-        platform_mouse_event(ACTION_EVENTS[action][i], x, y);
-    return 0;
+        platform_mouse_event(ACTION_EVENTS[action][i], at.x, at.y);
+    return MIMICOR_OK;
 }

@@ -1,24 +1,38 @@
-// The library's three exports: Win32 API calling convention, four 32-bit arguments each.
-// Mimicor.def gives them their decorated names and ordinals.
+// The library's three exports, in the Win32 API calling convention, with the
+// types include/mimicor.h gives hosts. Mimicor.def gives them their decorated
+// names and ordinals.
 #include <stdint.h>
 
+#include "include/mimicor.h"
 #include "input/input.h"
 
-// Presses a key or a two-key combination for 50 ms.
+// _kevent@16.
 extern "C" int32_t __stdcall kevent(int32_t firstKey, int32_t scanCode, int32_t secondKey, int32_t mode)
 {
     return press_keys(firstKey, scanCode, secondKey, mode);
 }
 
-// Performs a mouse button action relative to the foreground window; reserved is ignored.
+// _mevent@16; the fourth argument is reserved and ignored.
 extern "C" int32_t __stdcall mevent(int32_t action, int32_t offsetX, int32_t offsetY, int32_t reserved)
 {
     (void)reserved;
     return mouse_action(action, offsetX, offsetY);
 }
 
-// Places the cursor relative to the host's window, or absolutely.
+// _mspos@16.
 extern "C" int32_t __stdcall mspos(const void* hostWindow, int32_t x, int32_t y, int32_t mode)
 {
     return place_cursor(hostWindow, x, y, mode);
 }
+
+// Whether two types are one, without the C++ library, which this DLL does not link.
+template <typename A, typename B>
+constexpr bool same_type = false;
+template <typename A>
+constexpr bool same_type<A, A> = true;
+
+// What hosts compile against is what the DLL exports.
+static_assert(same_type<decltype(kevent), MimicorKevent>, "kevent's type is the header's MimicorKevent");
+static_assert(same_type<decltype(mevent), MimicorMevent>, "mevent's type is the header's MimicorMevent");
+static_assert(same_type<decltype(mspos), MimicorMspos>, "mspos's type is the header's MimicorMspos");
+static_assert(MIMICOR_ONE_KEY != MIMICOR_TWO_KEYS && MIMICOR_RELATIVE != MIMICOR_ABSOLUTE, "distinct modes");

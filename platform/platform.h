@@ -12,17 +12,21 @@ struct WindowRect {
     int32_t bottom;
 };
 
-// Event flags, with the system's names and values; windows.h, where included, defines the same.
-#define KEY_DOWN 0
-#ifndef KEYEVENTF_KEYUP
-#define KEYEVENTF_KEYUP 0x0002
-#define MOUSEEVENTF_LEFTDOWN 0x0002
-#define MOUSEEVENTF_LEFTUP 0x0004
-#define MOUSEEVENTF_RIGHTDOWN 0x0008
-#define MOUSEEVENTF_RIGHTUP 0x0010
-#define MOUSEEVENTF_MIDDLEDOWN 0x0020
-#define MOUSEEVENTF_MIDDLEUP 0x0040
-#endif
+// Flags of a key event.
+enum KeyFlags : uint32_t {
+    KEY_DOWN = 0x0000,
+    KEY_UP = 0x0002,
+};
+
+// Flags of a button event: exactly one per event, and never a movement.
+enum ButtonFlags : uint32_t {
+    LEFT_DOWN = 0x0002,
+    LEFT_UP = 0x0004,
+    RIGHT_DOWN = 0x0008,
+    RIGHT_UP = 0x0010,
+    MIDDLE_DOWN = 0x0020,
+    MIDDLE_UP = 0x0040,
+};
 
 // Puts one key event into the input stream.
 void platform_key_event(uint8_t key, uint8_t scanCode, uint32_t flags);

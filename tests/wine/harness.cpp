@@ -48,9 +48,9 @@ Mimicor load_mimicor()
         printf("FAILED: LoadLibrary(\"Mimicor.dll\"), error %lu\n", GetLastError());
         exit(1);
     }
-    m.kevent = reinterpret_cast<KeventFn>(export_address(m.module, "_kevent@16"));
-    m.mevent = reinterpret_cast<MeventFn>(export_address(m.module, "_mevent@16"));
-    m.mspos = reinterpret_cast<MsposFn>(export_address(m.module, "_mspos@16"));
+    m.kevent = reinterpret_cast<MimicorKeventFn>(export_address(m.module, MIMICOR_KEVENT_NAME));
+    m.mevent = reinterpret_cast<MimicorMeventFn>(export_address(m.module, MIMICOR_MEVENT_NAME));
+    m.mspos = reinterpret_cast<MimicorMsposFn>(export_address(m.module, MIMICOR_MSPOS_NAME));
     if (m.kevent == nullptr || m.mevent == nullptr || m.mspos == nullptr) {
         printf("FAILED: an export is missing\n");
         exit(1);

@@ -8,21 +8,20 @@
 
 #include <initializer_list>
 
+#include "include/mimicor.h"
+
 // Records a check; prints it when it fails.
 void check(bool ok, const char* format, ...);
 
 // Prints "N passed, N failed" and returns the process exit code.
 int finish();
 
-typedef int32_t(__stdcall* KeventFn)(int32_t firstKey, int32_t scanCode, int32_t secondKey, int32_t mode);
-typedef int32_t(__stdcall* MeventFn)(int32_t action, int32_t offsetX, int32_t offsetY, int32_t reserved);
-typedef int32_t(__stdcall* MsposFn)(const void* hostWindow, int32_t x, int32_t y, int32_t mode);
-
+// The loaded DLL and its exports, typed as the header types them for hosts.
 struct Mimicor {
     HMODULE module;
-    KeventFn kevent;
-    MeventFn mevent;
-    MsposFn mspos;
+    MimicorKeventFn kevent;
+    MimicorMeventFn mevent;
+    MimicorMsposFn mspos;
 };
 
 // GetProcAddress as a plain pointer; name may be an ordinal made with MAKEINTRESOURCEA.

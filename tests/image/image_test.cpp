@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "check/pe.h"
-#include "tools/import_library.h"
+#include "tests/image/import_library.h"
 
 static std::string dll_path, version, source_dir, build_dir, msvc_lib;
 static Image image;
@@ -127,6 +127,7 @@ TEST(ImportLibrary, MsvcStyleBindsTheCNamesToTheExports)
     ASSERT_EQ(imports.size(), 3u);
     for (uint32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(imports[i].symbol, names[i]);
+        EXPECT_EQ((imports[i].type >> 2) & 7, IMPORT_NAME) << names[i] << "'s name type";
         EXPECT_EQ(import_name(imports[i]), names[i]) << "what " << imports[i].symbol << " imports";
         EXPECT_EQ(imports[i].dll, "Mimicor.dll");
         EXPECT_EQ(imports[i].type & 3, 0) << names[i] << " is not code";

@@ -10,7 +10,7 @@
 #include <regex>
 
 #include "check/pe.h"
-#include "tools/import_library.h"
+#include "tests/image/import_library.h"
 
 static std::string dll_path, package, source_dir, build_dir, msvc_lib;
 static std::string version;  // the version the README states
@@ -149,6 +149,7 @@ TEST(ImportLibrary, MsvcStyleBindsTheCNamesToTheExports)
     ASSERT_EQ(imports.size(), 3u);
     for (uint32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(imports[i].symbol, names[i]);
+        EXPECT_EQ((imports[i].type >> 2) & 7, IMPORT_NAME) << names[i] << "'s name type";
         EXPECT_EQ(import_name(imports[i]), names[i]) << "what " << imports[i].symbol << " imports";
         EXPECT_EQ(imports[i].dll, "Mimicor.dll");
         EXPECT_EQ(imports[i].type & 3, 0) << names[i] << " is not code";

@@ -1,9 +1,9 @@
-# Compiles a host for the MSVC target with clang, links it with lld-link against
-# LIBRARY, and checks that it imports the three decorated names from Mimicor.dll.
+# Compiles a host for the MSVC target with clang, links it with LLD_LINK (the
+# lld-link that made the import library) against LIBRARY, and checks that it
+# imports the three decorated names from Mimicor.dll.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 find_program(CLANG NAMES clang clang-19 clang-18 clang-17 clang-16 clang-15 clang-14 REQUIRED)
-find_program(LLD_LINK NAMES lld-link lld-link-19 lld-link-18 lld-link-17 lld-link-16 lld-link-15 lld-link-14 REQUIRED)
 find_program(OBJDUMP NAMES i686-w64-mingw32-objdump REQUIRED)
 execute_process(COMMAND ${CLANG} --target=i686-pc-windows-msvc -std=c89 -pedantic -Wall -Werror
         -I${SOURCE_DIR}/include -c ${SOURCE_DIR}/tests/image/msvc_host.c -o ${WORK_DIR}/host.obj

@@ -9,8 +9,7 @@
 
 // One short import member: what a host's symbol imports, from which DLL, and how.
 struct ShortImport {
-    size_t typeOffset;  // where the 16-bit type field sits in the archive
-    uint16_t type;      // bits 0-1: code, data, const; bits 2-4: name type
+    uint16_t type;  // bits 0-1: code, data, const; bits 2-4: name type
     std::string symbol;
     std::string dll;
 };
@@ -32,7 +31,6 @@ inline std::vector<ShortImport> short_imports(const std::vector<uint8_t>& bytes)
         // Sig1 0, Sig2 0xFFFF, then version, machine, time stamp, size of data, hint, type, names.
         if (size > 22 && bytes[body] == 0 && bytes[body + 1] == 0 && bytes[body + 2] == 0xff && bytes[body + 3] == 0xff) {
             ShortImport entry;
-            entry.typeOffset = body + 18;
             entry.type = static_cast<uint16_t>(bytes[body + 18] | bytes[body + 19] << 8);
             size_t name = body + 20;
             for (; name < body + size && bytes[name] != 0; ++name)

@@ -12,7 +12,7 @@
 static volatile LONG passed = 0;
 static volatile LONG failed = 0;
 
-void check(bool ok, const char* format, ...)
+void check_at(const char* file, int line, bool ok, const char* format, ...)
 {
     if (ok) {
         InterlockedIncrement(&passed);
@@ -21,7 +21,7 @@ void check(bool ok, const char* format, ...)
     InterlockedIncrement(&failed);
     va_list args;
     va_start(args, format);
-    printf("FAILED: ");
+    printf("FAILED: %s:%d: ", file, line);
     vprintf(format, args);
     printf("\n");
     va_end(args);

@@ -10,8 +10,9 @@
 
 #include "include/mimicor.h"
 
-// Records a check; prints it when it fails.
-void check(bool ok, const char* format, ...);
+// Records a check; prints it, with the file and line it stands at, when it fails.
+void check_at(const char* file, int line, bool ok, const char* format, ...);
+#define check(ok, ...) check_at(__FILE__, __LINE__, (ok), __VA_ARGS__)
 
 // Prints "N passed, N failed" and returns the process exit code.
 int finish();

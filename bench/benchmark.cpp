@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/cases/recorder.h"
 #include "tests/wine/harness.h"
 
 static Mimicor mimicor;
 static HWND window;
-static uint8_t record[64];
+static uint8_t record[RECORD_SIZE];
 
 // Seconds on the performance counter.
 static double now()

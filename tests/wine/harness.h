@@ -100,5 +100,5 @@ struct Case;
 // Whether every cursor point a case expects lies on the screen, so the real desktop can show it.
 bool points_on_screen(const Case& c);
 
-// Builds a host window record of 64 bytes holding garbage and the window handle at byte 52.
+// Builds a host window record of RECORD_SIZE bytes: garbage, and the window handle where hosts keep it.
 void make_record(uint8_t* record, HWND window);

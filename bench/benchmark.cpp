@@ -13,7 +13,7 @@
 
 static Mimicor mimicor;
 static HWND window;
-static uint8_t record[RECORD_SIZE];
+static uint8_t host_record[RECORD_SIZE];
 
 // Seconds on the performance counter.
 static double now()
@@ -82,8 +82,8 @@ static void direct_key()
 }
 
 // The library sides.
-static void library_absolute() { mimicor.mspos(record, 300, 300, 1); }
-static void library_relative() { mimicor.mspos(record, 10, 10, 0); }
+static void library_absolute() { mimicor.mspos(host_record, 300, 300, 1); }
+static void library_relative() { mimicor.mspos(host_record, 10, 10, 0); }
 static void library_press() { mimicor.mevent(0, 50, 50, 0); }
 static void library_release() { mimicor.mevent(1, 50, 50, 0); }
 static void library_double_click() { mimicor.mevent(8, 50, 50, 0); }
@@ -198,7 +198,7 @@ int main()
     window = CreateWindowExA(0, "STATIC", "benchmark", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr,
                              nullptr, GetModuleHandleA(nullptr), nullptr);
     SetForegroundWindow(window);
-    make_record(record, window);
+    make_record(host_record, window);
     pump_for(200);
 
     printf("| export, against the same calls made directly | library | direct | ratio |\n|---|---|---|---|\n");

@@ -5,7 +5,8 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 find_program(CLANG NAMES clang clang-19 clang-18 clang-17 clang-16 clang-15 clang-14 REQUIRED)
 find_program(OBJDUMP NAMES i686-w64-mingw32-objdump REQUIRED)
-execute_process(COMMAND ${CLANG} --target=i686-pc-windows-msvc -std=c89 -pedantic -Wall -Werror
+separate_arguments(WARNINGS)
+execute_process(COMMAND ${CLANG} --target=i686-pc-windows-msvc -std=c89 -pedantic ${WARNINGS}
         -I${SOURCE_DIR}/include -c ${SOURCE_DIR}/tests/image/msvc_host.c -o ${WORK_DIR}/host.obj
     COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${LLD_LINK} -nodefaultlib -entry:mainCRTStartup -subsystem:console

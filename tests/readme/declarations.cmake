@@ -28,7 +28,8 @@ foreach(row ${rows})
     list(APPEND names "${name}")
 endforeach()
 file(WRITE ${WORK_DIR}/declarations.c "${source}")
-execute_process(COMMAND ${COMPILER} -std=c11 -Wall -Wextra -Werror -I${SOURCE_DIR}/include -c declarations.c
+separate_arguments(WARNINGS)
+execute_process(COMMAND ${COMPILER} -std=c11 ${WARNINGS} -I${SOURCE_DIR}/include -c declarations.c
         -o declarations.o
     WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE failed ERROR_VARIABLE errors)
 if(failed)

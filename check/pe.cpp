@@ -32,6 +32,8 @@ Image read_image(const std::string& path)
     image.characteristics = u16(image, coff + 18);
     const uint32_t optional = coff + 20;
     image.magic = u16(image, optional);
+    image.entryPoint = u32(image, optional + 16);
+    image.imageBase = u32(image, optional + 28);
     image.osMajor = u16(image, optional + 40);
     image.osMinor = u16(image, optional + 42);
     image.subsystemMajor = u16(image, optional + 48);
@@ -55,6 +57,14 @@ Image read_image(const std::string& path)
         image.sections.push_back(s);
     }
     return image;
+}
+
+const Section* section_of(const Image& image, uint32_t rva)
+{
+    for (const Section& s : image.sections)
+        if (rva >= s.virtualAddress && rva < s.virtualAddress + s.virtualSize)
+            return &s;
+    return nullptr;
 }
 
 uint32_t offset_of(const Image& image, uint32_t rva)
@@ -181,4 +191,55 @@ VersionInfo read_version(const Image& image)
         }
     }
     return info;
+}
+
+LoadConfig read_load_config(const Image& image)
+{
+    LoadConfig config;
+    const uint32_t at = offset_of(image, image.directoryRva[LOAD_CONFIG]);
+    if (at == 0)
+        return config;
+    config.found = true;
+    config.size = u32(image, at);
+    // Fields past the structure's own size are absent, not zero-filled in the file.
+    auto field = [&](uint32_t offset) { return offset + 4 <= config.size ? u32(image, at + offset) : 0; };
+    config.securityCookie = field(60);
+    config.seHandlerTable = field(64);
+    config.seHandlerCount = field(68);
+    config.guardCheckFunctionPointer = field(72);
+    config.guardDispatchFunctionPointer = field(76);
+    config.guardFunctionTable = field(80);
+    config.guardFunctionCount = field(84);
+    config.guardFlags = field(88);
+    config.guardIatTable = field(104);
+    config.guardIatCount = field(108);
+    config.guardLongJumpTable = field(112);
+    config.guardLongJumpCount = field(116);
+    // Each entry is an RVA followed by as many bytes of flags as the top nibble of GuardFlags says.
+    const uint32_t stride = 4 + (config.guardFlags >> 28);
+    const uint32_t table = offset_of(image, config.guardFunctionTable - image.imageBase);
+    for (uint32_t i = 0; table != 0 && i < config.guardFunctionCount; ++i)
+        config.guardFunctions.push_back(u32(image, table + stride * i));
+    return config;
+}
+
+std::vector<DebugEntry> read_debug_entries(const Image& image)
+{
+    std::vector<DebugEntry> entries;
+    const uint32_t at = offset_of(image, image.directoryRva[DEBUG]);
+    for (uint32_t i = 0; at != 0 && i < image.directorySize[DEBUG] / 28; ++i) {
+        const uint32_t entry = at + 28 * i;
+        DebugEntry e = {u32(image, entry + 12), u32(image, entry + 4), 0, {}, 0, ""};
+        const uint32_t data = u32(image, entry + 24);  // file offset of the entry's data
+        if (e.type == 2) {
+            e.codeViewSignature = u32(image, data);
+            for (uint32_t j = 0; j < 16; ++j)
+                e.pdbGuid[j] = data + 4 + j < image.bytes.size() ? image.bytes[data + 4 + j] : 0;
+            e.pdbAge = u32(image, data + 20);
+            for (uint32_t j = data + 24; j < image.bytes.size() && image.bytes[j] != 0; ++j)
+                e.pdbName += static_cast<char>(image.bytes[j]);
+        }
+        entries.push_back(e);
+    }
+    return entries;
 }

@@ -22,6 +22,8 @@ struct Image {
     uint32_t timeDateStamp = 0;
     uint16_t characteristics = 0;
     uint16_t magic = 0;
+    uint32_t entryPoint = 0;
+    uint32_t imageBase = 0;
     uint16_t osMajor = 0, osMinor = 0, subsystemMajor = 0, subsystemMinor = 0;
     uint16_t dllCharacteristics = 0;
     uint32_t directoryRva[16] = {};
@@ -30,7 +32,13 @@ struct Image {
 };
 
 // Data directory indexes.
-enum { EXPORTS = 0, IMPORTS = 1, RESOURCES = 2, RELOCATIONS = 5, DEBUG = 6, TLS = 9, BOUND_IMPORTS = 11, DELAY_IMPORTS = 13 };
+enum {
+    EXPORTS = 0, IMPORTS = 1, RESOURCES = 2, RELOCATIONS = 5, DEBUG = 6, TLS = 9, LOAD_CONFIG = 10, BOUND_IMPORTS = 11,
+    DELAY_IMPORTS = 13
+};
+
+// The section that holds an RVA, or nullptr.
+const Section* section_of(const Image& image, uint32_t rva);
 
 // Reads the file at path; an empty image when it is not a 32-bit PE file.
 Image read_image(const std::string& path);
@@ -69,3 +77,27 @@ struct VersionInfo {
     std::map<std::string, std::string> strings;
 };
 VersionInfo read_version(const Image& image);
+
+// The 32-bit load configuration's fields that the loaders read, and the guard function table's
+// RVAs. Addresses are VAs, as in the file.
+struct LoadConfig {
+    bool found = false;
+    uint32_t size = 0;
+    uint32_t securityCookie = 0, seHandlerTable = 0, seHandlerCount = 0;
+    uint32_t guardCheckFunctionPointer = 0, guardDispatchFunctionPointer = 0;
+    uint32_t guardFunctionTable = 0, guardFunctionCount = 0, guardFlags = 0;
+    uint32_t guardIatTable = 0, guardIatCount = 0, guardLongJumpTable = 0, guardLongJumpCount = 0;
+    std::vector<uint32_t> guardFunctions;
+};
+LoadConfig read_load_config(const Image& image);
+
+// One entry of the debug directory; a CodeView entry names its PDB.
+struct DebugEntry {
+    uint32_t type;
+    uint32_t timeDateStamp;
+    uint32_t codeViewSignature;  // 'RSDS' for a PDB 7.0 reference
+    uint8_t pdbGuid[16];
+    uint32_t pdbAge;
+    std::string pdbName;
+};
+std::vector<DebugEntry> read_debug_entries(const Image& image);

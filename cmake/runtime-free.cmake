@@ -1,28 +1,50 @@
-# DLLs without a C or C++ runtime: Mimicor.dll, and the benchmark's empty DLL that its
-# load time is compared with, so both are built alike.
+# DLLs without a C or C++ runtime, built by clang and lld with Control Flow Guard and a PDB:
+# Mimicor.dll, and the benchmark's empty DLL that its load time is compared with, so both are
+# built alike.
 
-# How the code that goes into such a DLL is compiled: small, no exceptions, no unwind
-# tables, no stack protector (each would need the runtime).
+# How the code that goes into such a DLL is compiled: small, with no exceptions, unwind tables
+# or stack protector (each would need the runtime), and every object instrumented for CFG: lld
+# takes an object without it to take the address of every function it references, and would
+# list them all in the guard table.
 add_library(runtime_free_code INTERFACE)
-target_compile_options(runtime_free_code INTERFACE $<$<COMPILE_LANGUAGE:CXX>:
-    -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-stack-protector -fno-ident
->)
+target_compile_options(runtime_free_code INTERFACE
+    $<$<COMPILE_LANGUAGE:C,CXX>:-Os -mguard=cf -fno-asynchronous-unwind-tables -fno-stack-protector -fno-ident>
+    $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
 
-# Adds a runtime-free DLL named name.dll from the sources given, with the entry
-# DllEntry, hardened, reproducible, and loadable from Windows XP on.
+# Adds name.dll from SOURCES and the load configuration, with the entry DllEntry, hardened,
+# CFG-aware, reproducible and loadable from Windows XP on, and writes name.pdb beside it; DEF
+# names the exports. Every path the link sees is relative to the build folder: lld records its
+# command line in the PDB, and the PDB's hash names it in the DLL. When BIN_DIR is set, the DLL
+# and its PDB are copied there.
 function(add_runtime_free_dll name)
-    add_library(${name} SHARED ${ARGN})
+    cmake_parse_arguments(ARG "" "DEF" "SOURCES" ${ARGN})
+    add_library(${name} SHARED ${ARG_SOURCES} ${MIMICOR_ROOT}/library/load_config.c)
+    # lld names the export directory after the file it writes.
     set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
     target_link_libraries(${name} PRIVATE runtime_free_code)
     target_link_options(${name} PRIVATE
-        -nostdlib -s
+        -nostdlib
         -Wl,--entry=_DllEntry@12
+        # Only what a .def names is exported; without one lld would export every symbol.
+        -Wl,--exclude-all-symbols
         -Wl,--dynamicbase,--nxcompat,--no-seh
         -Wl,--no-insert-timestamp
         -Wl,--major-os-version=5,--minor-os-version=1
         -Wl,--major-subsystem-version=5,--minor-subsystem-version=1
-    )
-    # The linker's own import library would name the symbols after the exports
-    # (__kevent@16); it is kept out of the way of the ones that hosts use.
-    set_target_properties(${name} PROPERTIES ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/ld-import)
+        # Without the load configuration lld only warns, and marks a DLL that has no guard table.
+        -Wl,--guard-cf -Wl,--no-guard-longjmp -Wl,--fatal-warnings
+        # The debug directory names the PDB by file name, and sits in .rdata, not in a section of its own.
+        -Wl,--pdb=${name}.pdb -Wl,--Xlink=-pdbaltpath:${name}.pdb -Wl,--Xlink=-pdbsourcepath:.
+        -Wl,--Xlink=-merge:.buildid=.rdata)
+    if(ARG_DEF)
+        configure_file(${ARG_DEF} ${CMAKE_CURRENT_BINARY_DIR}/${name}.def COPYONLY)
+        target_link_options(${name} PRIVATE -Wl,${name}.def)
+        set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)
+    endif()
+    if(BIN_DIR)
+        add_custom_command(TARGET ${name} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${name}>
+                $<TARGET_FILE_DIR:${name}>/${name}.pdb ${BIN_DIR}
+            VERBATIM)
+    endif()
 endfunction()

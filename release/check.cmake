@@ -1,4 +1,5 @@
-# Unpacks ZIP into WORK_DIR and checks its files and the sums in SHA256SUMS beside it.
+# Unpacks ZIP into WORK_DIR and checks its files, the sums in SHA256SUMS beside it, and that
+# its DLL and PDB are the ones built (DLL, PDB).
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 get_filename_component(folder ${ZIP} DIRECTORY)
@@ -7,7 +8,7 @@ get_filename_component(name ${name} NAME)
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${WORK_DIR} COMMAND_ERROR_IS_FATAL ANY)
 file(GLOB_RECURSE found RELATIVE ${WORK_DIR} ${WORK_DIR}/*)
 list(SORT found)
-set(expected ${name}/LICENSE.txt ${name}/Mimicor.dll ${name}/README.md ${name}/include/mimicor.h
+set(expected ${name}/LICENSE.txt ${name}/Mimicor.dll ${name}/Mimicor.pdb ${name}/README.md ${name}/include/mimicor.h
     ${name}/lib/Mimicor.lib ${name}/lib/libMimicor.dll.a)
 if(NOT found STREQUAL expected)
     message(FATAL_ERROR "the package holds\n  ${found}\nexpected\n  ${expected}")
@@ -20,9 +21,12 @@ foreach(line ${lines})
         message(FATAL_ERROR "SHA256SUMS is wrong for ${CMAKE_MATCH_2}")
     endif()
 endforeach()
-file(SHA256 ${WORK_DIR}/${name}/Mimicor.dll packed)
-file(SHA256 ${DLL} built)
-if(NOT packed STREQUAL built)
-    message(FATAL_ERROR "the package's Mimicor.dll is not the one built")
-endif()
+foreach(built ${DLL} ${PDB})
+    get_filename_component(file ${built} NAME)
+    file(SHA256 ${WORK_DIR}/${name}/${file} packed_sum)
+    file(SHA256 ${built} built_sum)
+    if(NOT packed_sum STREQUAL built_sum)
+        message(FATAL_ERROR "the package's ${file} is not the one built")
+    endif()
+endforeach()
 message("${name}.zip: ${found}")

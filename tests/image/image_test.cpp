@@ -1,7 +1,7 @@
-// What the DLL file itself declares: exports, imports, size, hardening flags,
-// versions and the version resource.
+// What the DLL file itself declares: exports, imports, size, hardening flags, Control Flow
+// Guard, versions, the version resource, and the PDB it names.
 // Also the MSVC import library's members.
-// Usage: image_tests DLL PACKAGE SOURCE_DIR BUILD_DIR MSVC_LIB
+// Usage: image_tests DLL PDB PACKAGE SOURCE_DIR BUILD_DIR MSVC_LIB
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include "check/pe.h"
 #include "tests/image/import_library.h"
 
-static std::string dll_path, package, source_dir, build_dir, msvc_lib;
+static std::string dll_path, pdb_path, package, source_dir, build_dir, msvc_lib;
 static std::string version;  // the version the README states
 static Image image;
 
@@ -79,6 +79,70 @@ TEST(Image, IsHardened)
     }
 }
 
+// The RVAs that may be called indirectly: the three exports and the entry, in ascending order.
+static std::vector<uint32_t> call_targets()
+{
+    std::vector<uint32_t> targets = {image.entryPoint};
+    for (const Export& e : read_exports(image).named)
+        targets.push_back(e.rva);
+    std::sort(targets.begin(), targets.end());
+    return targets;
+}
+
+// Whether an RVA lies in a section that can be read but neither written nor executed.
+static bool read_only(uint32_t rva)
+{
+    const Section* s = section_of(image, rva);
+    return s != nullptr && (s->characteristics & 0xe0000000u) == 0x40000000u;
+}
+
+TEST(Image, IsCfgAware)
+{
+    EXPECT_TRUE(image.dllCharacteristics & 0x4000) << "GUARD_CF";
+    const LoadConfig config = read_load_config(image);
+    ASSERT_TRUE(config.found) << "no load configuration";
+    EXPECT_TRUE(read_only(image.directoryRva[LOAD_CONFIG])) << "the load configuration is writable or executable";
+    // The whole IMAGE_LOAD_CONFIG_DIRECTORY32; lld writes its Size as the data directory's size.
+    EXPECT_EQ(config.size, 192u);
+    EXPECT_EQ(image.directorySize[LOAD_CONFIG], config.size);
+    EXPECT_EQ(config.guardFlags, 0x500u) << "CF_INSTRUMENTED | CF_FUNCTION_TABLE_PRESENT, 4-byte entries";
+    const std::pair<const char*, uint32_t> absent[] = {
+        {"SecurityCookie", config.securityCookie},
+        {"SEHandlerTable", config.seHandlerTable},
+        {"SEHandlerCount", config.seHandlerCount},
+        {"GuardCFDispatchFunctionPointer", config.guardDispatchFunctionPointer},
+        {"GuardAddressTakenIatEntryTable", config.guardIatTable},
+        {"GuardAddressTakenIatEntryCount", config.guardIatCount},
+        {"GuardLongJumpTargetTable", config.guardLongJumpTable},
+        {"GuardLongJumpTargetCount", config.guardLongJumpCount},
+    };
+    for (const auto& [name, value] : absent)
+        EXPECT_EQ(value, 0u) << name;
+}
+
+TEST(Image, GuardTableHoldsExactlyTheExportsAndTheEntry)
+{
+    const LoadConfig config = read_load_config(image);
+    EXPECT_TRUE(read_only(config.guardFunctionTable - image.imageBase)) << "the table is writable or executable";
+    EXPECT_EQ(config.guardFunctions, call_targets());
+}
+
+TEST(Image, CheckPointerSitsInItsOwnReadOnlySection)
+{
+    // Windows' loader writes its check there; on older systems it stays on an empty function.
+    const LoadConfig config = read_load_config(image);
+    const uint32_t pointer = config.guardCheckFunctionPointer - image.imageBase;
+    const Section* section = section_of(image, pointer);
+    ASSERT_NE(section, nullptr) << "the check pointer lies outside every section";
+    EXPECT_EQ(section->name, ".00cfg");
+    EXPECT_TRUE(read_only(pointer));
+    const uint32_t check = u32(image, offset_of(image, pointer)) - image.imageBase;
+    const Section* code = section_of(image, check);
+    ASSERT_NE(code, nullptr) << "the check function lies outside every section";
+    EXPECT_TRUE(code->characteristics & 0x20000000u) << "the check function is not code";
+    EXPECT_EQ(u16(image, offset_of(image, check)) & 0xff, 0xc3u) << "the check function does more than return";
+}
+
 TEST(Image, LoadsOnWindowsXpAndLater)
 {
     EXPECT_LE(image.osMajor * 100 + image.osMinor, 501) << "OS version " << image.osMajor << "." << image.osMinor;
@@ -86,10 +150,19 @@ TEST(Image, LoadsOnWindowsXpAndLater)
         << "subsystem version " << image.subsystemMajor << "." << image.subsystemMinor;
 }
 
+TEST(Image, HasItsSectionsAndNoOther)
+{
+    // The debug directory in .rdata, not in a .buildid of its own; .00cfg apart, as Microsoft's linker has it.
+    std::vector<std::string> names;
+    for (const Section& s : image.sections)
+        names.push_back(s.name);
+    const std::vector<std::string> expected = {".text", ".rdata", ".00cfg", ".rsrc", ".reloc"};
+    EXPECT_EQ(names, expected);
+}
+
 TEST(Image, CarriesNoTimeStampOrBuildPath)
 {
     EXPECT_EQ(image.timeDateStamp, 0u);
-    EXPECT_EQ(image.directorySize[DEBUG], 0u) << "a debug directory";
     const std::string bytes(image.bytes.begin(), image.bytes.end());
     for (const std::string& path : {source_dir, build_dir})
         EXPECT_EQ(bytes.find(path), std::string::npos) << path;
@@ -139,6 +212,66 @@ TEST(Image, DescribesItselfInTheVersionResource)
     }
 }
 
+// What a PDB says it is; the DLL's debug directory must say the same.
+struct PdbIdentity {
+    uint32_t age = 0;
+    std::vector<uint8_t> guid;
+};
+
+// Reads age and GUID from a PDB's information stream (stream 1 of the multi-stream file); empty when unreadable.
+static PdbIdentity read_pdb_identity(const std::vector<uint8_t>& bytes)
+{
+    PdbIdentity identity;
+    Image pdb;  // not a PE image: only its bytes, for the little-endian reads
+    pdb.bytes = bytes;
+    const std::string magic = "Microsoft C/C++ MSF 7.00\r\n\x1a" "DS";
+    if (bytes.size() < 56 || std::string(bytes.begin(), bytes.begin() + magic.size()) != magic)
+        return identity;
+    const uint32_t block = u32(pdb, 32), directoryBytes = u32(pdb, 44), blockMap = u32(pdb, 52);
+    // The block map lists the directory's blocks; the directory, one block here, starts with the
+    // stream count and sizes, then lists each stream's blocks.
+    if (block == 0 || directoryBytes > block)
+        return identity;
+    const uint32_t directory = block * u32(pdb, block * blockMap);
+    const uint32_t streams = u32(pdb, directory);
+    if (streams < 2)
+        return identity;
+    const uint32_t stream0Size = u32(pdb, directory + 4);
+    const uint32_t stream0Blocks = stream0Size == 0xffffffffu ? 0 : (stream0Size + block - 1) / block;
+    const uint32_t stream1 = block * u32(pdb, directory + 4 + 4 * streams + 4 * stream0Blocks);
+    identity.age = u32(pdb, stream1 + 8);
+    for (uint32_t i = 0; i < 16 && stream1 + 12 + i < bytes.size(); ++i)
+        identity.guid.push_back(bytes[stream1 + 12 + i]);
+    return identity;
+}
+
+TEST(Image, NamesItsPdbByFileNameOnly)
+{
+    const std::vector<DebugEntry> entries = read_debug_entries(image);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].type, 2u) << "not CodeView";
+    EXPECT_EQ(entries[0].timeDateStamp, 0u);
+    EXPECT_EQ(entries[0].codeViewSignature, 0x53445352u) << "not RSDS";
+    EXPECT_EQ(entries[0].pdbName, "Mimicor.pdb");
+}
+
+TEST(Image, PdbBesideItIsTheOneItNames)
+{
+    std::ifstream file(pdb_path, std::ios::binary);
+    const std::vector<uint8_t> pdb((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<DebugEntry> entries = read_debug_entries(image);
+    ASSERT_EQ(entries.size(), 1u);
+    const PdbIdentity identity = read_pdb_identity(pdb);
+    EXPECT_EQ(identity.age, entries[0].pdbAge);
+    EXPECT_EQ(identity.guid, std::vector<uint8_t>(entries[0].pdbGuid, entries[0].pdbGuid + 16));
+    // A debugger names the frames of a host's stack by these symbols.
+    const std::string bytes(pdb.begin(), pdb.end());
+    for (const char* name : {"_kevent@16", "_mevent@16", "_mspos@16", "_DllEntry@12"})
+        EXPECT_NE(bytes.find(name), std::string::npos) << name;
+    for (const std::string& path : {source_dir, build_dir})
+        EXPECT_EQ(bytes.find(path), std::string::npos) << path;
+}
+
 TEST(ImportLibrary, MsvcStyleBindsTheCNamesToTheExports)
 {
     std::ifstream file(msvc_lib, std::ios::binary);
@@ -159,15 +292,16 @@ TEST(ImportLibrary, MsvcStyleBindsTheCNamesToTheExports)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    if (argc != 6) {
-        fprintf(stderr, "usage: image_tests DLL PACKAGE SOURCE_DIR BUILD_DIR MSVC_LIB\n");
+    if (argc != 7) {
+        fprintf(stderr, "usage: image_tests DLL PDB PACKAGE SOURCE_DIR BUILD_DIR MSVC_LIB\n");
         return 2;
     }
     dll_path = argv[1];
-    package = argv[2];
-    source_dir = argv[3];
-    build_dir = argv[4];
-    msvc_lib = argv[5];
+    pdb_path = argv[2];
+    package = argv[3];
+    source_dir = argv[4];
+    build_dir = argv[5];
+    msvc_lib = argv[6];
     image = read_image(dll_path);
     std::ifstream readme(source_dir + "/README.md");
     version = stated_version(std::string(std::istreambuf_iterator<char>(readme), std::istreambuf_iterator<char>()));

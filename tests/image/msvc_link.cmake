@@ -3,7 +3,6 @@
 # imports the three decorated names from Mimicor.dll.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-find_program(CLANG NAMES clang clang-19 clang-18 clang-17 clang-16 clang-15 clang-14 REQUIRED)
 find_program(OBJDUMP NAMES i686-w64-mingw32-objdump REQUIRED)
 separate_arguments(WARNINGS)
 execute_process(COMMAND ${CLANG} --target=i686-pc-windows-msvc -std=c89 -pedantic ${WARNINGS}

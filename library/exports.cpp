@@ -35,4 +35,14 @@ constexpr bool same_type<A, A> = true;
 static_assert(same_type<decltype(kevent), MimicorKevent>, "kevent's type is the header's MimicorKevent");
 static_assert(same_type<decltype(mevent), MimicorMevent>, "mevent's type is the header's MimicorMevent");
 static_assert(same_type<decltype(mspos), MimicorMspos>, "mspos's type is the header's MimicorMspos");
-static_assert(MIMICOR_ONE_KEY != MIMICOR_TWO_KEYS && MIMICOR_RELATIVE != MIMICOR_ABSOLUTE, "distinct modes");
+
+// The values hosts have compiled in: changing one in the header breaks every host built before.
+static_assert(MIMICOR_OK == 0 && MIMICOR_REFUSED == -1, "results");
+static_assert(MIMICOR_ONE_KEY == 0 && MIMICOR_TWO_KEYS == 1, "kevent's modes");
+static_assert(MIMICOR_RELATIVE == 0 && MIMICOR_ABSOLUTE == 1, "mspos's modes");
+static_assert(MIMICOR_LEFT_PRESS == 0 && MIMICOR_LEFT_RELEASE == 1 && MIMICOR_RIGHT_PRESS == 2 &&
+                  MIMICOR_RIGHT_RELEASE == 3 && MIMICOR_MIDDLE_PRESS == 4 && MIMICOR_MIDDLE_RELEASE == 5 &&
+                  MIMICOR_LEFT_CLICK == 6 && MIMICOR_RIGHT_CLICK == 7 && MIMICOR_LEFT_DOUBLE_CLICK == 8 &&
+                  MIMICOR_RIGHT_DOUBLE_CLICK == 9,
+              "mevent's actions");
+static_assert(MIMICOR_RECORD_HANDLE_OFFSET == 52, "the hosts' record holds the handle in its fourteenth 32-bit word");

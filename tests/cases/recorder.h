@@ -94,10 +94,6 @@ inline void describe(const Call& call, char* text, size_t size)
              static_cast<long>(call.b), static_cast<long>(call.c));
 }
 
-// Hosts keep the window handle in the fourteenth 32-bit word of their record: every
-// host breaks if the header or the library reads it anywhere else.
-static_assert(MIMICOR_RECORD_HANDLE_OFFSET == 52, "the hosts' record layout puts the handle at byte 52");
-
 // The host's window record as the tests build it: every byte but the handle is garbage,
 // so a read or a write elsewhere shows.
 const uint32_t RECORD_SIZE = 64;

@@ -1,15 +1,43 @@
-# Builds the DLL a second time in a fresh folder and compares it byte for byte with DLL.
+# Builds the DLL and the release zip a second time in a fresh folder, with another
+# time zone and umask, and compares both byte for byte with DLL and ZIP. Also checks
+# that the zip's entries are in sorted order, which no file system's order can change.
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(
     COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR} --toolchain ${TOOLCHAIN}
         -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR} --target Mimicor OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/bin/Mimicor.dll ${DLL} RESULT_VARIABLE differs)
-file(SHA256 ${DLL} first)
-file(SHA256 ${WORK_DIR}/bin/Mimicor.dll second)
-message("first build:  ${first}\nsecond build: ${second}")
-if(differs)
-    message(FATAL_ERROR "two builds of the same sources differ")
+execute_process(COMMAND sh -c "umask 077 && exec env TZ=XST-14 \"$@\"" sh
+        ${CMAKE_COMMAND} --build ${WORK_DIR} --target release
+    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+get_filename_component(zip_name ${ZIP} NAME)
+get_filename_component(zip_folder ${ZIP} DIRECTORY)
+set(pairs "${DLL}|${WORK_DIR}/bin/Mimicor.dll" "${ZIP}|${WORK_DIR}/package/${zip_name}"
+    "${zip_folder}/SHA256SUMS|${WORK_DIR}/package/SHA256SUMS")
+set(failed "")
+foreach(pair ${pairs})
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 first)
+    list(GET pair 1 second)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${first} ${second} RESULT_VARIABLE differs)
+    file(SHA256 ${first} first_sum)
+    file(SHA256 ${second} second_sum)
+    get_filename_component(name ${first} NAME)
+    message("${name}\n  first build:  ${first_sum}\n  second build: ${second_sum}")
+    if(differs)
+        string(APPEND failed " ${name}")
+    endif()
+endforeach()
+if(failed)
+    message(FATAL_ERROR "two builds of the same sources differ in${failed}")
+endif()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${ZIP} OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX REPLACE "/\n" "\n" listing "${listing}")
+string(STRIP "${listing}" listing)
+string(REPLACE "\n" ";" entries "${listing}")
+set(sorted ${entries})
+list(SORT sorted)
+if(NOT entries STREQUAL sorted)
+    message(FATAL_ERROR "the zip's entries are not in sorted order:\n  ${entries}")
 endif()
 file(REMOVE_RECURSE ${WORK_DIR})

@@ -1,5 +1,6 @@
 # What the package tests share: configuring and building a consumer against TREE,
 # reading what Mimicor::Mimicor became there, and running a program under Wine.
+cmake_minimum_required(VERSION 3.25)
 include(${SOURCE_DIR}/cmake/ReadmeBlock.cmake)
 
 # Configures the consumer project in SOURCE with TOOLCHAIN into WORK_DIR; RESULT and

@@ -23,6 +23,7 @@ struct KeyCall {
 };
 static std::vector<KeyCall> key_calls;
 
+// Stands in for _kevent@16: keeps the call and sends nothing.
 static int32_t __stdcall record_kevent(int32_t first, int32_t scan, int32_t second, int32_t mode)
 {
     key_calls.push_back({first, scan, second, mode});
@@ -30,11 +31,13 @@ static int32_t __stdcall record_kevent(int32_t first, int32_t scan, int32_t seco
 }
 static_assert(std::is_same_v<decltype(&record_kevent), MimicorKeventFn>);
 
+// The call that presses key alone.
 static KeyCall one(int32_t key)
 {
     return {key, 0, 0, MIMICOR_ONE_KEY};
 }
 
+// The call that presses Shift and key together.
 static KeyCall shifted(int32_t key)
 {
     return {VK_SHIFT, 0, key, MIMICOR_TWO_KEYS};
@@ -129,6 +132,7 @@ static HWND target, front, edit;
 static const RECT TARGET = {100, 100, 500, 400}, FRONT = {700, 100, 1000, 300}, EDIT = {100, 500, 700, 540};
 static const char EDIT_TEXT[] = "The quick brown fox jumps over the lazy dog";
 
+// Keeps every button message of the target with its message time and point.
 static LRESULT CALLBACK target_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
 {
     if (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) {
@@ -139,12 +143,14 @@ static LRESULT CALLBACK target_procedure(HWND window, UINT message, WPARAM w, LP
     return DefWindowProcA(window, message, w, l);
 }
 
+// A visible top-level popup window of a class, at r on the screen.
 static HWND popup(const char* window_class, const char* text, const RECT& r, DWORD style)
 {
     return CreateWindowExA(0, window_class, text, WS_POPUP | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
                            r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
+// Makes the target, the front window and the edit control, then handles their messages until WM_QUIT.
 static DWORD WINAPI windows_main(void* ready)
 {
     WNDCLASSA window_class = {};
@@ -178,6 +184,7 @@ static bool reset_desktop()
     return GetForegroundWindow() == front;
 }
 
+// The target's button messages so far.
 static std::vector<ButtonMessage> received()
 {
     EnterCriticalSection(&messages_lock);

@@ -1,25 +1,45 @@
-# Builds the runtime-free DLLs a second time, from a copy of their sources in another folder,
-# and compares Mimicor.dll and Mimicor.pdb byte for byte with DLL and PDB.
+# Builds the DLL and the release zip a second time, from a copy of the sources in another
+# folder, with another time zone and umask, and compares DLL, PDB, zip and sums byte for byte
+# with the first build's. Also checks that the zip's entries are in sorted order, which no
+# file system's order can change.
 file(REMOVE_RECURSE ${WORK_DIR})
-foreach(folder cmake include library input platform)
-    file(COPY ${SOURCE_DIR}/${folder} DESTINATION ${WORK_DIR}/source)
-endforeach()
+file(COPY ${SOURCE_DIR}/ DESTINATION ${WORK_DIR}/source PATTERN .git EXCLUDE PATTERN build EXCLUDE)
 execute_process(
-    COMMAND ${CMAKE_COMMAND} -S ${WORK_DIR}/source/library -B ${WORK_DIR}/build
-        --toolchain ${WORK_DIR}/source/cmake/clang-i686.cmake -DCMAKE_BUILD_TYPE=MinSizeRel -DMIMICOR_VERSION=${VERSION}
+    COMMAND ${CMAKE_COMMAND} -S ${WORK_DIR}/source -B ${WORK_DIR}/build --toolchain ${TOOLCHAIN}
+        -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build --target Mimicor OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-set(differ "")
-foreach(built ${DLL} ${PDB})
-    get_filename_component(file ${built} NAME)
-    file(SHA256 ${built} first)
-    file(SHA256 ${WORK_DIR}/build/${file} second)
-    message("${file} first build:  ${first}\n${file} second build: ${second}")
-    if(NOT first STREQUAL second)
-        list(APPEND differ ${file})
+execute_process(COMMAND sh -c "umask 077 && exec env TZ=XST-14 \"$@\"" sh
+        ${CMAKE_COMMAND} --build ${WORK_DIR}/build --target release
+    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+get_filename_component(zip_name ${ZIP} NAME)
+get_filename_component(zip_folder ${ZIP} DIRECTORY)
+set(pairs "${DLL}|${WORK_DIR}/build/bin/Mimicor.dll" "${PDB}|${WORK_DIR}/build/bin/Mimicor.pdb"
+    "${ZIP}|${WORK_DIR}/build/package/${zip_name}" "${zip_folder}/SHA256SUMS|${WORK_DIR}/build/package/SHA256SUMS")
+set(failed "")
+foreach(pair ${pairs})
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 first)
+    list(GET pair 1 second)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${first} ${second} RESULT_VARIABLE differs)
+    file(SHA256 ${first} first_sum)
+    file(SHA256 ${second} second_sum)
+    get_filename_component(name ${first} NAME)
+    message("${name}\n  first build:  ${first_sum}\n  second build: ${second_sum}")
+    if(differs)
+        string(APPEND failed " ${name}")
     endif()
 endforeach()
-if(differ)
-    message(FATAL_ERROR "two builds of the same sources differ: ${differ}")
+if(failed)
+    message(FATAL_ERROR "two builds of the same sources differ in${failed}")
+endif()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${ZIP} OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX REPLACE "/\n" "\n" listing "${listing}")
+string(STRIP "${listing}" listing)
+string(REPLACE "\n" ";" entries "${listing}")
+set(sorted ${entries})
+list(SORT sorted)
+if(NOT entries STREQUAL sorted)
+    message(FATAL_ERROR "the zip's entries are not in sorted order:\n  ${entries}")
 endif()
 file(REMOVE_RECURSE ${WORK_DIR})

@@ -1,0 +1,22 @@
+# The consumer in consumer/, which is the README's CMake snippet, built with MinGW as
+# strict C89 against the unpacked zip and run under Wine: it types a sentence with
+# mimicor_text.h through the linked kevent and reads it back.
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+set(consumer ${SOURCE_DIR}/tests/package/consumer)
+file(READ ${consumer}/CMakeLists.txt lists)
+foreach(index 0 1)
+    readme_block(${SOURCE_DIR}/README.md "### CMake" ${index} snippet)
+    string(FIND "${lists}" "\n\n${snippet}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "consumer/CMakeLists.txt does not hold the README's CMake block ${index}:\n${snippet}")
+    endif()
+endforeach()
+
+configure_consumer(${consumer} ${TOOLCHAIN} result output
+    "-DCMAKE_C_FLAGS=-std=c89 -pedantic -Wall -Wextra -Werror" -DCMAKE_EXE_LINKER_FLAGS=-static)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the consumer does not configure:\n${output}")
+endif()
+expect_target("${output}" libMimicor.dll.a)
+build_consumer()
+run_under_wine(${WORK_DIR}/host.exe)

@@ -1,0 +1,11 @@
+/*
+ * A host that calls the linked C names without a C runtime: two calls the DLL refuses,
+ * so nothing reaches the desktop. Exits with 0 when both come back as MIMICOR_REFUSED.
+ */
+#include "mimicor.h"
+
+/* The entry point, with or without a C runtime around it. */
+int main(void)
+{
+    return mevent(10, 0, 0, 0) == MIMICOR_REFUSED && mspos(0, 0, 0, MIMICOR_RELATIVE) == MIMICOR_REFUSED ? 0 : 1;
+}

@@ -1,0 +1,320 @@
+// mimicor_text.h under Wine: the keys it sends for each character, the text it refuses,
+// a held click on a window that is not in front, and the README's drag recipe
+// selecting text in a real edit control.
+#include "tests/wine/harness.h"
+
+#include "include/mimicor_text.h"
+#include "readme/drag_recipe.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+// kevent calls made through a recording stand-in.
+struct KeyCall {
+    int32_t first, scan, second, mode;
+    bool operator==(const KeyCall& other) const
+    {
+        return first == other.first && scan == other.scan && second == other.second && mode == other.mode;
+    }
+};
+static std::vector<KeyCall> key_calls;
+
+// Stands in for _kevent@16: keeps the call and sends nothing.
+static int32_t __stdcall record_kevent(int32_t first, int32_t scan, int32_t second, int32_t mode)
+{
+    key_calls.push_back({first, scan, second, mode});
+    return MIMICOR_OK;
+}
+static_assert(std::is_same_v<decltype(&record_kevent), MimicorKeventFn>);
+
+// The call that presses key alone.
+static KeyCall one(int32_t key)
+{
+    return {key, 0, 0, MIMICOR_ONE_KEY};
+}
+
+// The call that presses Shift and key together.
+static KeyCall shifted(int32_t key)
+{
+    return {VK_SHIFT, 0, key, MIMICOR_TWO_KEYS};
+}
+
+struct KeyCase {
+    char character;
+    KeyCall call;
+};
+
+// What a US layout types each character with.
+static const KeyCase KEY_CASES[] = {
+    {'a', one('A')},       {'z', one('Z')},       {'A', shifted('A')},   {'Z', shifted('Z')},
+    {'0', one('0')},       {'9', one('9')},       {' ', one(VK_SPACE)},  {'!', shifted('1')},
+    {'@', shifted('2')},   {'#', shifted('3')},   {'$', shifted('4')},   {'%', shifted('5')},
+    {'^', shifted('6')},   {'&', shifted('7')},   {'*', shifted('8')},   {'\n', one(VK_RETURN)},
+    {'\t', one(VK_TAB)},   {'\r', one(VK_RETURN)}, {'\b', one(VK_BACK)},  {'\x1b', one(VK_ESCAPE)},
+};
+
+// Every character of the table typed in one text gives exactly the table's calls, in order.
+static void check_keys()
+{
+    std::string text;
+    std::vector<KeyCall> expected;
+    for (const KeyCase& c : KEY_CASES) {
+        text += c.character;
+        expected.push_back(c.call);
+    }
+    key_calls.clear();
+    const int32_t typed = mimicor_type_text(record_kevent, text.c_str());
+    check(typed == static_cast<int32_t>(text.size()), "typed %ld of %u characters", static_cast<long>(typed),
+          static_cast<unsigned>(text.size()));
+    check(key_calls.size() == expected.size(), "%u kevent calls for %u characters", static_cast<unsigned>(key_calls.size()),
+          static_cast<unsigned>(expected.size()));
+    for (size_t i = 0; i < key_calls.size() && i < expected.size(); ++i)
+        check(key_calls[i] == expected[i], "character %u (0x%02x): kevent(%ld, %ld, %ld, %ld)", static_cast<unsigned>(i),
+              static_cast<unsigned char>(text[i]), static_cast<long>(key_calls[i].first),
+              static_cast<long>(key_calls[i].scan), static_cast<long>(key_calls[i].second),
+              static_cast<long>(key_calls[i].mode));
+}
+
+struct UntypableCase {
+    const char* name;
+    const char* text;
+    int32_t index;  // of the first untypable character, or -1
+};
+
+static const UntypableCase UNTYPABLE_CASES[] = {
+    {"empty", "", -1},
+    {"letters and a space", "Hello World", -1},
+    {"line break and tab", "one\n\ttwo", -1},
+    {"comma, key code 188", "a,b", 1},
+    {"slash, key code 191", "path/to", 4},
+    {"Shift with a key code above 123", "\"quoted\"", 0},
+    {"Ctrl+A, a key code in range", "ok\x01", 2},
+    {"Ctrl+Z", "\x1a", 0},
+    {"no key at all", "x\x7f", 1},
+    {"outside ASCII", "caf\xe9", 3},
+    {"the first of several", "typable, then not.", 7},
+};
+
+// The index of the first untypable character, and that mimicor_type_text then types nothing.
+static void check_untypable()
+{
+    for (const UntypableCase& c : UNTYPABLE_CASES) {
+        const int32_t index = mimicor_text_untypable(c.text);
+        check(index == c.index, "%s: untypable at %ld, expected %ld", c.name, static_cast<long>(index),
+              static_cast<long>(c.index));
+        key_calls.clear();
+        const int32_t typed = mimicor_type_text(record_kevent, c.text);
+        const uint32_t length = static_cast<uint32_t>(strlen(c.text));
+        const uint32_t expected = c.index == -1 ? length : 0;
+        check(typed == static_cast<int32_t>(expected) && key_calls.size() == expected,
+              "%s: typed %ld with %u kevent calls, expected %u", c.name, static_cast<long>(typed),
+              static_cast<unsigned>(key_calls.size()), expected);
+    }
+    key_calls.clear();
+    check(mimicor_text_untypable(nullptr) == -1 && mimicor_type_text(record_kevent, nullptr) == 0 && key_calls.empty(),
+          "a null text is empty");
+}
+
+// The test's windows live on a thread of their own that handles their messages while
+// the main thread clicks, so a press can bring them to the front as it would a host's.
+struct ButtonMessage {
+    UINT message;
+    LONG time;
+    POINT point;  // client coordinates
+};
+static CRITICAL_SECTION messages_lock;
+static std::vector<ButtonMessage> messages;
+static HWND target, front, edit;
+static const RECT TARGET = {100, 100, 500, 400}, FRONT = {700, 100, 1000, 300}, EDIT = {100, 500, 700, 540};
+static const char EDIT_TEXT[] = "The quick brown fox jumps over the lazy dog";
+
+// Keeps every button message of the target with its message time and point.
+static LRESULT CALLBACK target_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
+{
+    if (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) {
+        EnterCriticalSection(&messages_lock);
+        messages.push_back({message, GetMessageTime(), {static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))}});
+        LeaveCriticalSection(&messages_lock);
+    }
+    return DefWindowProcA(window, message, w, l);
+}
+
+// A visible top-level popup window of a class, at r on the screen.
+static HWND popup(const char* window_class, const char* text, const RECT& r, DWORD style)
+{
+    return CreateWindowExA(0, window_class, text, WS_POPUP | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                           r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+// Makes the target, the front window and the edit control, then handles their messages until WM_QUIT.
+static DWORD WINAPI windows_main(void* ready)
+{
+    WNDCLASSA window_class = {};
+    window_class.lpfnWndProc = target_procedure;
+    window_class.hInstance = GetModuleHandleA(nullptr);
+    window_class.lpszClassName = "HeldTarget";
+    RegisterClassA(&window_class);
+    target = popup("HeldTarget", "target", TARGET, 0);
+    front = popup("STATIC", "front", FRONT, WS_BORDER);
+    edit = popup("EDIT", EDIT_TEXT, EDIT, WS_BORDER | ES_LEFT);
+    SetEvent(static_cast<HANDLE>(ready));
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}
+
+// Puts the front window in front and the cursor away from every window.
+static bool reset_desktop()
+{
+    move_cursor(1200, 900);
+    SetForegroundWindow(front);
+    for (int i = 0; i < 50 && GetForegroundWindow() != front; ++i)
+        Sleep(10);
+    Sleep(50);
+    EnterCriticalSection(&messages_lock);
+    messages.clear();
+    LeaveCriticalSection(&messages_lock);
+    return GetForegroundWindow() == front;
+}
+
+// The target's button messages so far.
+static std::vector<ButtonMessage> received()
+{
+    EnterCriticalSection(&messages_lock);
+    std::vector<ButtonMessage> copy = messages;
+    LeaveCriticalSection(&messages_lock);
+    return copy;
+}
+
+struct HeldCase {
+    const char* name;
+    int32_t button;
+    int32_t milliseconds;
+    UINT down, up;
+};
+
+static const HeldCase HELD_CASES[] = {
+    {"left, 40 ms", MIMICOR_BUTTON_LEFT, 40, WM_LBUTTONDOWN, WM_LBUTTONUP},
+    {"right, 25 ms", MIMICOR_BUTTON_RIGHT, 25, WM_RBUTTONDOWN, WM_RBUTTONUP},
+    {"middle, 60 ms", MIMICOR_BUTTON_MIDDLE, 60, WM_MBUTTONDOWN, WM_MBUTTONUP},
+    {"left, no wait", MIMICOR_BUTTON_LEFT, 0, WM_LBUTTONDOWN, WM_LBUTTONUP},
+};
+
+// A point on the target, given as offsets from the front window: the press brings the
+// target to the front, and the release must still land on the same point.
+static void check_held_clicks(const Mimicor& mimicor)
+{
+    const POINT client = {200, 150};
+    const int32_t offset_x = TARGET.left + client.x - FRONT.left, offset_y = TARGET.top + client.y - FRONT.top;
+    for (const HeldCase& c : HELD_CASES) {
+        check(reset_desktop(), "%s: the front window is not in front", c.name);
+        const int32_t result = mimicor_click_held(mimicor.mevent, c.button, offset_x, offset_y, c.milliseconds);
+        Sleep(150);
+        const std::vector<ButtonMessage> seen = received();
+        check(result == MIMICOR_OK, "%s: result %ld", c.name, static_cast<long>(result));
+        check(GetForegroundWindow() == target, "%s: the press did not bring the target to the front", c.name);
+        const bool both = seen.size() == 2 && seen[0].message == c.down && seen[1].message == c.up;
+        check(both, "%s: the target received %u button messages, not down and up", c.name,
+              static_cast<unsigned>(seen.size()));
+        if (!both)
+            continue;
+        const LONG held = seen[1].time - seen[0].time;
+        check(held >= c.milliseconds, "%s: up came %ld ms after down", c.name, static_cast<long>(held));
+        for (const ButtonMessage& m : seen)
+            check(m.point.x == client.x && m.point.y == client.y, "%s: message %x at (%ld, %ld), expected (%ld, %ld)",
+                  c.name, m.message, m.point.x, m.point.y, client.x, client.y);
+    }
+}
+
+struct RefusedCase {
+    const char* name;
+    int32_t button, milliseconds;
+};
+
+static const RefusedCase REFUSED_CASES[] = {
+    {"button 3", 3, 40},
+    {"button -1", -1, 40},
+    {"button 0x100 (low byte 0)", 0x100, 40},
+    {"a negative time", MIMICOR_BUTTON_LEFT, -1},
+};
+
+// Refused calls return MIMICOR_REFUSED and nothing reaches the target, not even the cursor.
+static void check_refused(const Mimicor& mimicor)
+{
+    for (const RefusedCase& c : REFUSED_CASES) {
+        check(reset_desktop(), "%s: the front window is not in front", c.name);
+        const int32_t result = mimicor_click_held(mimicor.mevent, c.button, -400, 150, c.milliseconds);
+        Sleep(100);
+        POINT cursor;
+        GetCursorPos(&cursor);
+        check(result == MIMICOR_REFUSED && received().empty() && cursor.x == 1200 && cursor.y == 900,
+              "%s: result %ld, %u messages, cursor at (%ld, %ld)", c.name, static_cast<long>(result),
+              static_cast<unsigned>(received().size()), cursor.x, cursor.y);
+    }
+}
+
+// The screen point just inside the left edge of a character of the edit control.
+static POINT character_point(uint32_t index)
+{
+    const LRESULT position = SendMessageA(edit, EM_POSFROMCHAR, index, 0);
+    POINT point = {static_cast<short>(LOWORD(position)) + 1, static_cast<short>(HIWORD(position)) + 5};
+    ClientToScreen(edit, &point);
+    return point;
+}
+
+struct DragCase {
+    const char* name;
+    uint32_t from, to;  // character indexes
+    int steps;
+};
+
+static const DragCase DRAG_CASES[] = {
+    {"forwards, 10 steps", 4, 19, 10},
+    {"backwards, 5 steps", 35, 10, 5},
+    {"one step", 0, 3, 1},
+};
+
+// The README's drag, from a window that is not in front, selects exactly the characters between the points.
+static void check_drag(const Mimicor& mimicor)
+{
+    for (const DragCase& c : DRAG_CASES) {
+        check(reset_desktop(), "%s: the front window is not in front", c.name);
+        SendMessageA(edit, EM_SETSEL, 0, 0);
+        drag(mimicor.mevent, mimicor.mspos, character_point(c.from), character_point(c.to), c.steps);
+        Sleep(150);
+        DWORD start = 0, end = 0;
+        SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        const uint32_t low = c.from < c.to ? c.from : c.to, high = c.from < c.to ? c.to : c.from;
+        check(GetForegroundWindow() == edit, "%s: the press did not bring the edit control to the front", c.name);
+        check(start == low && end == high, "%s: selected %lu..%lu, expected %u..%u", c.name, start, end, low, high);
+    }
+}
+
+int main()
+{
+    check_keys();
+    check_untypable();
+
+    Mimicor mimicor = load_mimicor();
+    InitializeCriticalSection(&messages_lock);
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    DWORD thread_id;
+    HANDLE thread = CreateThread(nullptr, 0, windows_main, ready, 0, &thread_id);
+    WaitForSingleObject(ready, INFINITE);
+    check(target != nullptr && front != nullptr && edit != nullptr, "the test's windows exist");
+
+    check_held_clicks(mimicor);
+    check_refused(mimicor);
+    check_drag(mimicor);
+
+    PostThreadMessageA(thread_id, WM_QUIT, 0, 0);
+    WaitForSingleObject(thread, INFINITE);
+    return finish();
+}

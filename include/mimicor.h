@@ -43,8 +43,10 @@ typedef char MimicorInt32MustBe32Bits[sizeof(MimicorInt32) == 4 ? 1 : -1];
 #define MIMICOR_OK 0
 #define MIMICOR_REFUSED (-1)
 
-/* kevent: key codes 3..123 (an out-of-range first key becomes 1, second key 0),
-   scan code 0 or 1 (else 0), and the mode. */
+/* kevent: the key codes it sends, MIMICOR_FIRST_KEY..MIMICOR_LAST_KEY (an out-of-range
+   first key becomes 1, second key 0), scan code 0 or 1 (else 0), and the mode. */
+#define MIMICOR_FIRST_KEY 3
+#define MIMICOR_LAST_KEY 123
 #define MIMICOR_ONE_KEY 0  /* press firstKey alone (any mode but 1) */
 #define MIMICOR_TWO_KEYS 1 /* firstKey and secondKey together, released first key first */
 #define MIMICOR_KEY_HOLD_MS 50

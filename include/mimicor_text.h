@@ -27,10 +27,6 @@
 typedef unsigned int MimicorUInt32;
 typedef char MimicorUInt32MustBe32Bits[sizeof(MimicorUInt32) == 4 ? 1 : -1];
 
-/* The key codes kevent sends; any other is replaced by its fallback. */
-#define MIMICOR_TEXT_FIRST_KEY 3
-#define MIMICOR_TEXT_LAST_KEY 123
-
 /* The shift state in the high byte of mimicor_text_key's result. */
 #define MIMICOR_TEXT_SHIFT 1
 
@@ -58,7 +54,7 @@ MIMICOR_TEXT_FUNCTION MimicorInt32 mimicor_text_key(char character)
     scan = (unsigned short)VkKeyScanA(character); /* 0xFFFF when no key types it */
     key = scan & 0xFFu;
     shift = scan >> 8;
-    if (key < MIMICOR_TEXT_FIRST_KEY || key > MIMICOR_TEXT_LAST_KEY || (shift != 0 && shift != MIMICOR_TEXT_SHIFT))
+    if (key < MIMICOR_FIRST_KEY || key > MIMICOR_LAST_KEY || (shift != 0 && shift != MIMICOR_TEXT_SHIFT))
         return -1;
     return (MimicorInt32)scan;
 }

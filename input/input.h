@@ -6,8 +6,8 @@
 
 #include "include/mimicor.h"
 
-// Presses firstKey (3..123, else 1) alone, or in mode MIMICOR_TWO_KEYS together with secondKey
-// (3..123, else 0), for MIMICOR_KEY_HOLD_MS, and releases the keys in the order they went down.
+// Presses firstKey (MIMICOR_FIRST_KEY..MIMICOR_LAST_KEY, else 1) alone, or in mode MIMICOR_TWO_KEYS
+// together with secondKey (in that range, else 0), for MIMICOR_KEY_HOLD_MS, and releases the keys in the order they went down.
 // Every event carries scanCode (0..1, else 0). Returns MIMICOR_OK.
 int32_t press_keys(int32_t firstKey, int32_t scanCode, int32_t secondKey, int32_t mode);
 

@@ -6,9 +6,9 @@
 // Presses the keys, holds, and releases them first key first.
 int32_t press_keys(int32_t firstKey, int32_t scanCode, int32_t secondKey, int32_t mode)
 {
-    const uint8_t first = static_cast<uint8_t>(normalise(firstKey, 3, 123, 1));
+    const uint8_t first = static_cast<uint8_t>(normalise(firstKey, MIMICOR_FIRST_KEY, MIMICOR_LAST_KEY, 1));
     const uint8_t scan = static_cast<uint8_t>(normalise(scanCode, 0, 1, 0));
-    const uint8_t second = static_cast<uint8_t>(normalise(secondKey, 3, 123, 0));
+    const uint8_t second = static_cast<uint8_t>(normalise(secondKey, MIMICOR_FIRST_KEY, MIMICOR_LAST_KEY, 0));
     const bool together = mode == MIMICOR_TWO_KEYS;
 
     platform_key_event(first, scan, KEY_DOWN);

@@ -238,3 +238,10 @@ std::vector<Finding> diagnose(const Observations& seen)
     timer(seen, findings);
     return findings;
 }
+
+double expected_hold_ms(uint32_t major, uint32_t build, uint32_t coarsest, uint32_t current, bool asked)
+{
+    if (timer_per_process(major, build) && !asked)
+        return hold_upper_ms(coarsest);
+    return hold_upper_ms(current);
+}

@@ -56,3 +56,7 @@ const char* integrity_name(uint32_t level);
 
 // Whether this Windows keeps the timer resolution per process (Windows 10 version 2004, build 19041, and later).
 bool timer_per_process(uint32_t major, uint32_t build);
+
+// The longest a 50 ms hold should last in this process, in ms: on a Windows with a
+// per-process timer, a process that has not asked for a finer tick gets the coarsest.
+double expected_hold_ms(uint32_t major, uint32_t build, uint32_t coarsest, uint32_t current, bool asked);

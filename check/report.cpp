@@ -42,12 +42,19 @@ static std::string heading_before(const Report& report, size_t index)
     return std::string(index > 0 ? "\n" : "") + section_title(section) + "\n";
 }
 
+std::string checks_text(const Report& report, size_t first)
+{
+    std::string text;
+    for (size_t i = first; i < report.checks.size(); ++i)
+        text += heading_before(report, i) + check_line(report.checks[i]) + "\n";
+    return text;
+}
+
 void add_check(Report& report, const char* section, const char* name, Verdict verdict, const std::string& detail)
 {
     report.checks.push_back({section, name, verdict, detail});
     if (report.out != nullptr) {
-        fprintf(report.out, "%s%s\n", heading_before(report, report.checks.size() - 1).c_str(),
-                check_line(report.checks.back()).c_str());
+        fputs(checks_text(report, report.checks.size() - 1).c_str(), report.out);
         fflush(report.out);
     }
 }
@@ -100,9 +107,7 @@ std::string fatal_line(const Report& report)
 
 std::string report_text(const Report& report)
 {
-    std::string text;
-    for (size_t i = 0; i < report.checks.size(); ++i)
-        text += heading_before(report, i) + check_line(report.checks[i]) + "\n";
+    std::string text = checks_text(report, 0);
     if (!report.fatal.empty())
         return text + fatal_line(report) + "\n";
     const std::string findings = findings_text(report);

@@ -51,6 +51,9 @@ int exit_code(const Report& report);
 // One check as a text line: verdict, name and detail in columns.
 std::string check_line(const CheckResult& check);
 
+// The checks from index first on as text, each section's title before its first check.
+std::string checks_text(const Report& report, size_t first);
+
 // The findings as an indented block under a title; empty when there are none.
 std::string findings_text(const Report& report);
 

@@ -189,3 +189,13 @@ TEST(Diagnosis, TimerIsPerProcessFromWindows10Version2004)
     EXPECT_TRUE(timer_per_process(10, 19041));
     EXPECT_TRUE(timer_per_process(10, 22631));
 }
+
+TEST(Diagnosis, ExpectedHoldFollowsWhoseTimerItIs)
+{
+    // Per process: a process that did not ask gets the coarsest tick, whatever another asked for.
+    EXPECT_DOUBLE_EQ(expected_hold_ms(10, 19045, 156250, 10000, false), 62.5);
+    EXPECT_DOUBLE_EQ(expected_hold_ms(10, 19045, 156250, 10000, true), 50.0);
+    // Shared: the current tick, whoever asked for it.
+    EXPECT_DOUBLE_EQ(expected_hold_ms(6, 7601, 156250, 10000, false), 50.0);
+    EXPECT_DOUBLE_EQ(expected_hold_ms(10, 18363, 156250, 156250, false), 62.5);
+}

@@ -318,7 +318,7 @@ static uint32_t measure_holds(Live& live, double* holds)
         hooks_clear();
         call(live.dll.kevent, HOLD_KEY, 0, 0, MIMICOR_ONE_KEY);
         HookEvent events[8];
-        const uint32_t n = wait_events(2, events, 8, 500);
+        const uint32_t n = wait_events(2, events, 8, 200);
         const bool pair = n >= 2 && events[0].key && events[1].key && events[0].code == HOLD_KEY &&
                           events[1].code == HOLD_KEY && (events[0].flags & LLKHF_UP) == 0 &&
                           (events[1].flags & LLKHF_UP) != 0 && (events[0].flags & LLKHF_INJECTED) != 0 &&

@@ -1,6 +1,7 @@
 # Stages FILES (separated by |) in a folder NAME with the layout below, zips it
-# into OUT/NAME.zip and writes OUT/SHA256SUMS for the zip and the DLL.
-#   NAME/Mimicor.dll  NAME/include/mimicor.h  NAME/lib/*.a|*.lib  NAME/README.md  NAME/LICENSE.txt
+# into OUT/NAME.zip and writes OUT/SHA256SUMS for the zip, the DLL and the checker.
+#   NAME/Mimicor.dll  NAME/mimicor-check.exe  NAME/include/mimicor.h  NAME/lib/*.a|*.lib
+#   NAME/README.md  NAME/LICENSE.txt
 string(REPLACE "|" ";" FILES "${FILES}")
 set(stage ${OUT}/${NAME})
 file(REMOVE_RECURSE ${stage})
@@ -19,4 +20,6 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${NAME}.zip --format=zip "--m
     WORKING_DIRECTORY ${OUT} COMMAND_ERROR_IS_FATAL ANY)
 file(SHA256 ${OUT}/${NAME}.zip zip_sum)
 file(SHA256 ${stage}/Mimicor.dll dll_sum)
-file(WRITE ${OUT}/SHA256SUMS "${zip_sum}  ${NAME}.zip\n${dll_sum}  ${NAME}/Mimicor.dll\n")
+file(SHA256 ${stage}/mimicor-check.exe checker_sum)
+file(WRITE ${OUT}/SHA256SUMS
+    "${zip_sum}  ${NAME}.zip\n${dll_sum}  ${NAME}/Mimicor.dll\n${checker_sum}  ${NAME}/mimicor-check.exe\n")

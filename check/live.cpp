@@ -250,14 +250,10 @@ static uint32_t compare_keys(const HookEvent* events, uint32_t count, const KeyE
     return n;
 }
 
-// _kevent@16 types the word into the edit box: the hook sees each event, the box reads it back.
-static void check_typing(Live& live)
+// Types the word through _kevent@16, capitals as Shift combinations; fills the key events
+// the hook should see and returns how many.
+static uint32_t type_word(Live& live, KeyEvent* expected)
 {
-    SetFocus(live.window.edit);
-    SetWindowTextA(live.window.edit, "");
-    pump_for(50);
-    hooks_clear();
-    KeyEvent expected[32];
     uint32_t total = 0;
     for (const char* c = TYPED_WORD; *c != 0; ++c) {
         const int32_t letter = *c >= 'a' ? *c - 'a' + 'A' : *c;
@@ -272,6 +268,18 @@ static void check_typing(Live& live)
             expected[total++] = {static_cast<uint32_t>(letter), true};
         }
     }
+    return total;
+}
+
+// _kevent@16 types the word into the edit box: the hook sees each event, the box reads it back.
+static void check_typing(Live& live)
+{
+    SetFocus(live.window.edit);
+    SetWindowTextA(live.window.edit, "");
+    pump_for(50);
+    hooks_clear();
+    KeyEvent expected[32];
+    const uint32_t total = type_word(live, expected);
     HookEvent events[64];
     const uint32_t n = wait_events(total, events, 64, 1000);
     pump_for(100);

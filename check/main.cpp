@@ -29,9 +29,10 @@ struct Options {
     std::string error;  // why the command line is wrong
 };
 
-// The run's report, for the crash handler.
+// The run's report and what it is doing, for the crash handler.
 static Report* running = nullptr;
 static std::wstring json_path;
+static const char* phase = "starting";
 
 // UTF-16 to UTF-8.
 static std::string utf8(const std::wstring& text)
@@ -132,14 +133,30 @@ static int finish(Report& report, const std::wstring& json)
     return exit_code(report);
 }
 
+// Where an address lies, as "module+offset", or the bare address outside any module.
+static std::string code_address(const void* address)
+{
+    MEMORY_BASIC_INFORMATION region = {};
+    wchar_t path[MAX_PATH] = L"";
+    if (VirtualQuery(address, &region, sizeof region) == 0 ||
+        GetModuleFileNameW(static_cast<HMODULE>(region.AllocationBase), path, MAX_PATH) == 0)
+        return format("%p", address);
+    const std::string name = utf8(path);
+    const size_t slash = name.find_last_of('\\');
+    return name.substr(slash == std::string::npos ? 0 : slash + 1) +
+           format("+0x%lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(address) -
+                                                       reinterpret_cast<uintptr_t>(region.AllocationBase)));
+}
+
 // Reports a crash inside the DLL as a failed check instead of dying without a word.
 static LONG WINAPI crashed(EXCEPTION_POINTERS* exception)
 {
     const EXCEPTION_RECORD* record = exception->ExceptionRecord;
     if (running != nullptr) {
-        add_check(*running, "live", "crash", Verdict::Fail,
-                  format("exception 0x%08lx at %p: a call into the DLL crashed", record->ExceptionCode,
-                         record->ExceptionAddress));
+        const std::string section = running->checks.empty() ? "file" : running->checks.back().section;
+        add_check(*running, section.c_str(), "crash", Verdict::Fail,
+                  format("exception 0x%08lx at %s during %s", record->ExceptionCode,
+                         code_address(record->ExceptionAddress).c_str(), phase));
         finish(*running, json_path);
     }
     ExitProcess(EXIT_FAILED);
@@ -157,12 +174,16 @@ static void run(const Options& options, Report& report)
         return;
     printf("%s, checking %s\n\n%s", report.checker.c_str(), report.dll.c_str(), checks_text(report, 0).c_str());
     report.out = stdout;
+    phase = "LoadLibrary";
     const Exports exports = load_exports(options.dll, report);
     if (!report.fatal.empty())
         return;
+    phase = "the calling-convention probes";
     check_calling(exports, report);
+    phase = "the environment checks";
     Observations seen;
     check_environment(report, seen);
+    phase = "the live checks";
     if (options.live && exports.kevent != nullptr && exports.mevent != nullptr && exports.mspos != nullptr)
         check_live(exports, report, seen);
     else if (options.live)

@@ -162,3 +162,8 @@ if(FINDING)
         message(FATAL_ERROR "the diagnosis names ${ids}, not ${FINDING}")
     endif()
 endif()
+
+# A line says what it must.
+if(DETAIL AND NOT out MATCHES "\n(ok|warn|FAIL) +${DETAIL}")
+    message(FATAL_ERROR "no line of the output matches\n  ${DETAIL}")
+endif()

@@ -5,6 +5,8 @@
 //   TWIN_CDECL         the real input code behind cdecl exports
 //   TWIN_EXTRA_IMPORT  the real exports, and one import more (GetTickCount)
 //   TWIN_REFUSES_LOAD  the real exports, but the module entry fails, so LoadLibrary does
+//   TWIN_CRASHES       the real exports, but _mevent@16 writes through a null pointer for
+//                      an action it should refuse
 //   none of these      the real exports, for a .def file that names one of them wrongly
 #include <windows.h>
 
@@ -80,6 +82,10 @@ extern "C" int32_t TWIN_CALL kevent(int32_t firstKey, int32_t scanCode, int32_t 
 
 extern "C" int32_t TWIN_CALL mevent(int32_t action, int32_t offsetX, int32_t offsetY, int32_t reserved)
 {
+#if defined(TWIN_CRASHES)
+    if (action < 0 || action > 9)
+        *reinterpret_cast<volatile int32_t*>(static_cast<uintptr_t>(static_cast<uint32_t>(reserved))) = action;
+#endif
     (void)reserved;
     return mouse_action(action, offsetX, offsetY);
 }

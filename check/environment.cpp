@@ -128,8 +128,8 @@ uint32_t process_integrity(HANDLE process)
     uint32_t level = 0;
     if (GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof buffer, &size)) {
         PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid;
-        const uint8_t parts = *GetSidSubAuthorityCount(sid);
-        level = parts > 0 ? *GetSidSubAuthority(sid, parts - 1) : 0;
+        const uint8_t count = *GetSidSubAuthorityCount(sid);
+        level = count > 0 ? *GetSidSubAuthority(sid, count - 1) : 0;
     }
     CloseHandle(token);
     return level;
@@ -345,8 +345,8 @@ static void check_timer(Report& report, Observations& seen)
     seen.timerFinest = timer.finest;
     seen.timerCurrent = timer.current;
     const double hold = expected_hold_ms(seen.windowsMajor, seen.windowsBuild, timer.coarsest, timer.current, false);
-    std::string detail = format("current %.3f ms, finest %.3f ms, coarsest %.3f ms: a 50 ms hold lasts 50 to %.1f ms "
-                                "here", timer.current / 10000.0, timer.finest / 10000.0, timer.coarsest / 10000.0, hold);
+    std::string detail = format("current %.3f ms, finest %.3f ms, coarsest %.3f ms (NtQueryTimerResolution): a 50 ms "
+                                "hold lasts 50 to %.1f ms here", timer.current / 10000.0, timer.finest / 10000.0, timer.coarsest / 10000.0, hold);
     if (timer_per_process(seen.windowsMajor, seen.windowsBuild))
         detail += " (the timer is per process: a host gets a finer tick only when it asks with timeBeginPeriod)";
     add_check(report, "environment", "timer", Verdict::Ok, detail);

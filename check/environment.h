@@ -2,6 +2,8 @@
 // as they decide whether synthesized input arrives. They send no input.
 #pragma once
 
+#include <windows.h>
+
 #include <stdint.h>
 
 #include "check/diagnosis.h"

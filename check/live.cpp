@@ -137,10 +137,8 @@ static std::string note_front_window(Live& live)
 {
     HWND front = GetForegroundWindow();
     const std::string text = describe_window(front, &live.seen.frontIntegrity, &live.seen.frontDenied);
-    if (front != live.window.main) {
+    if (front != live.window.main)
         snprintf(live.seen.frontWindow, sizeof live.seen.frontWindow, "%s", text.c_str());
-        return text;
-    }
     return text;
 }
 

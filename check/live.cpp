@@ -179,8 +179,10 @@ static void check_foreground(Live& live)
     count_events(live.seen, 2, matched);
     const bool taken = GetForegroundWindow() == live.window.main;
     live.seen.foregroundTaken = taken && matched == 2 ? Known::Yes : Known::No;
-    const std::string click = format("a click through _mevent@16 at (%ld, %ld), offset (%ld, %ld) from the corner of "
-                                     "the foreground window %s,", at.x, at.y, offset.x, offset.y, was.c_str());
+    const std::string from = before != nullptr ? "the corner of the foreground window " + was
+                                               : std::string("the screen's corner, there being no foreground window");
+    const std::string click = format("a click through _mevent@16 at (%ld, %ld), offset (%ld, %ld) from ", at.x, at.y,
+                                     offset.x, offset.y) + from + ",";
     if (taken && matched == 2) {
         add_check(live.report, "live", "foreground", Verdict::Ok, click + " made this window the foreground one");
         return;

@@ -216,7 +216,8 @@ int main()
     }
     load_cycles();
 
-    hooks_start();
+    if (!hooks_start())
+        return 1;
     printf("\n| timing seen by a low-level hook | figures |\n|---|---|\n");
     key_timings();
     double_click_gaps();

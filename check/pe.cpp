@@ -1,29 +1,59 @@
-// Reads the parts of a PE image that the image checks look at.
+// Reads the parts of a PE image that the image checks and mimicor-check look at.
+// Offsets and RVAs are 32-bit values from the file: sums of them wrap in uint32_t,
+// and every read goes through in_file, so a wrapped offset reads nothing.
 #include "check/pe.h"
 
 #include <fstream>
 #include <iterator>
 
+// How deep the version resource's tree may nest; a real one is four levels deep.
+static const uint32_t MAX_VERSION_DEPTH = 8;
+
+bool in_file(const Image& image, uint32_t offset, uint32_t length)
+{
+    const size_t size = image.bytes.size();
+    return length <= size && offset <= size - length;
+}
+
 uint16_t u16(const Image& image, uint32_t offset)
 {
-    if (offset + 2 > image.bytes.size())
+    if (!in_file(image, offset, 2))
         return 0;
     return static_cast<uint16_t>(image.bytes[offset] | image.bytes[offset + 1] << 8);
 }
 
 uint32_t u32(const Image& image, uint32_t offset)
 {
-    return u16(image, offset) | static_cast<uint32_t>(u16(image, offset + 2)) << 16;
+    if (!in_file(image, offset, 4))
+        return 0;
+    return static_cast<uint32_t>(u16(image, offset)) | static_cast<uint32_t>(u16(image, offset + 2)) << 16;
 }
 
-Image read_image(const std::string& path)
+// Reads the section table that starts at a file offset.
+static void read_sections(Image& image, uint32_t table, uint16_t count)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t at = table + 40 * i;
+        Section s;
+        for (uint32_t j = 0; j < 8 && in_file(image, at + j, 1) && image.bytes[at + j] != 0; ++j)
+            s.name += static_cast<char>(image.bytes[at + j]);
+        s.virtualSize = u32(image, at + 8);
+        s.virtualAddress = u32(image, at + 12);
+        s.rawSize = u32(image, at + 16);
+        s.rawOffset = u32(image, at + 20);
+        s.characteristics = u32(image, at + 36);
+        image.sections.push_back(s);
+    }
+}
+
+Image parse_image(std::vector<uint8_t> bytes)
 {
     Image image;
-    std::ifstream file(path, std::ios::binary);
-    image.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    image.bytes = std::move(bytes);
     const uint32_t pe = u32(image, 0x3c);
     if (u16(image, 0) != 0x5a4d || u32(image, pe) != 0x4550)
-        return Image{};
+        return image;
+    image.isPe = true;
     const uint32_t coff = pe + 4;
     image.machine = u16(image, coff);
     const uint16_t sections = u16(image, coff + 2);
@@ -44,25 +74,22 @@ Image read_image(const std::string& path)
         image.directoryRva[i] = u32(image, optional + 96 + 8 * i);
         image.directorySize[i] = u32(image, optional + 100 + 8 * i);
     }
-    for (uint32_t i = 0; i < sections; ++i) {
-        const uint32_t at = optional + optionalSize + 40 * i;
-        Section s;
-        for (uint32_t j = 0; j < 8 && at + j < image.bytes.size() && image.bytes[at + j] != 0; ++j)
-            s.name += static_cast<char>(image.bytes[at + j]);
-        s.virtualSize = u32(image, at + 8);
-        s.virtualAddress = u32(image, at + 12);
-        s.rawSize = u32(image, at + 16);
-        s.rawOffset = u32(image, at + 20);
-        s.characteristics = u32(image, at + 36);
-        image.sections.push_back(s);
-    }
+    image.headersEnd = optional + optionalSize + 40u * sections;
+    read_sections(image, optional + optionalSize, sections);
     return image;
+}
+
+Image read_image(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    Image image = parse_image(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    return image.isPe ? image : Image{};
 }
 
 const Section* section_of(const Image& image, uint32_t rva)
 {
     for (const Section& s : image.sections)
-        if (rva >= s.virtualAddress && rva < s.virtualAddress + s.virtualSize)
+        if (rva >= s.virtualAddress && rva - s.virtualAddress < s.virtualSize)
             return &s;
     return nullptr;
 }
@@ -70,7 +97,7 @@ const Section* section_of(const Image& image, uint32_t rva)
 uint32_t offset_of(const Image& image, uint32_t rva)
 {
     for (const Section& s : image.sections)
-        if (rva >= s.virtualAddress && rva < s.virtualAddress + s.rawSize)
+        if (rva >= s.virtualAddress && rva - s.virtualAddress < s.rawSize)
             return rva - s.virtualAddress + s.rawOffset;
     return 0;
 }
@@ -78,7 +105,9 @@ uint32_t offset_of(const Image& image, uint32_t rva)
 std::string string_at(const Image& image, uint32_t rva)
 {
     std::string text;
-    for (uint32_t at = offset_of(image, rva); at != 0 && at < image.bytes.size() && image.bytes[at] != 0; ++at)
+    const uint32_t start = offset_of(image, rva);
+    for (uint32_t at = start; start != 0 && text.size() < MAX_STRING && in_file(image, at, 1) && image.bytes[at] != 0;
+         ++at)
         text += static_cast<char>(image.bytes[at]);
     return text;
 }
@@ -87,7 +116,7 @@ ExportTable read_exports(const Image& image)
 {
     ExportTable table;
     const uint32_t at = offset_of(image, image.directoryRva[EXPORTS]);
-    if (at == 0)
+    if (at == 0 || !in_file(image, at, 40))
         return table;
     table.moduleName = string_at(image, u32(image, at + 12));
     table.base = u32(image, at + 16);
@@ -96,10 +125,12 @@ ExportTable read_exports(const Image& image)
     const uint32_t functionTable = offset_of(image, u32(image, at + 28));
     const uint32_t nameTable = offset_of(image, u32(image, at + 32));
     const uint32_t ordinalTable = offset_of(image, u32(image, at + 36));
-    for (uint32_t i = 0; i < names; ++i) {
+    for (uint32_t i = 0; i < names && i < MAX_EXPORT_NAMES; ++i) {
+        if (!in_file(image, nameTable + 4 * i, 4) || !in_file(image, ordinalTable + 2 * i, 2))
+            break;
         const uint16_t index = u16(image, ordinalTable + 2 * i);
         table.named.push_back({table.base + index, string_at(image, u32(image, nameTable + 4 * i)),
-                               u32(image, functionTable + 4 * index)});
+                               u32(image, functionTable + 4u * index)});
     }
     return table;
 }
@@ -108,10 +139,13 @@ std::map<std::string, std::vector<std::string>> read_imports(const Image& image)
 {
     std::map<std::string, std::vector<std::string>> imports;
     uint32_t at = offset_of(image, image.directoryRva[IMPORTS]);
-    for (; at != 0 && u32(image, at + 12) != 0; at += 20) {
+    uint32_t budget = MAX_IMPORTS;
+    for (uint32_t n = 0; at != 0 && n < MAX_IMPORT_DLLS && in_file(image, at, 20) && u32(image, at + 12) != 0;
+         ++n, at += 20) {
         std::vector<std::string>& functions = imports[string_at(image, u32(image, at + 12))];
         const uint32_t lookup = u32(image, at) != 0 ? u32(image, at) : u32(image, at + 16);
-        for (uint32_t entry = offset_of(image, lookup); entry != 0 && u32(image, entry) != 0; entry += 4) {
+        for (uint32_t entry = offset_of(image, lookup); entry != 0 && budget > 0 && u32(image, entry) != 0;
+             entry += 4, --budget) {
             const uint32_t value = u32(image, entry);
             if (value & 0x80000000u)
                 functions.push_back("#" + std::to_string(value & 0xffff));
@@ -126,14 +160,15 @@ std::map<std::string, std::vector<std::string>> read_imports(const Image& image)
 static std::string utf16_at(const Image& image, uint32_t at, uint32_t* end)
 {
     std::string text;
-    for (; at + 1 < image.bytes.size() && u16(image, at) != 0; at += 2)
+    for (; text.size() < MAX_STRING && u16(image, at) != 0; at += 2)
         text += static_cast<char>(u16(image, at));
     *end = at + 2;
     return text;
 }
 
-// Walks one node of the version tree (length, value length, type, key, value, children).
-static void read_version_node(const Image& image, uint32_t at, VersionInfo& info)
+// Walks one node of the version tree (length, value length, type, key, value, children)
+// that must end by limit; its children end by the node's own end.
+static void read_version_node(const Image& image, uint32_t at, uint32_t limit, uint32_t depth, VersionInfo& info)
 {
     const uint16_t length = u16(image, at);
     const uint16_t valueLength = u16(image, at + 2);
@@ -154,10 +189,19 @@ static void read_version_node(const Image& image, uint32_t at, VersionInfo& info
     } else if (type == 1 && valueLength > 0 && key != "StringFileInfo" && key != "VarFileInfo") {
         info.strings[key] = utf16_at(image, value, &end);
     }
+    if (depth >= MAX_VERSION_DEPTH)
+        return;
+    const uint32_t nodeEnd = at + length;
+    const uint32_t childLimit = nodeEnd < limit && nodeEnd > at ? nodeEnd : limit;
     const uint32_t valueBytes = type == 1 ? valueLength * 2u : valueLength;
-    for (uint32_t child = (value + valueBytes + 3) & ~3u; child < at + length && u16(image, child) != 0;
-         child = (child + u16(image, child) + 3) & ~3u)
-        read_version_node(image, child, info);
+    uint32_t child = (value + valueBytes + 3) & ~3u;
+    while (child > at && child < childLimit && u16(image, child) != 0) {
+        read_version_node(image, child, childLimit, depth + 1, info);
+        const uint32_t next = (child + u16(image, child) + 3) & ~3u;
+        if (next <= child)
+            break;
+        child = next;
+    }
 }
 
 VersionInfo read_version(const Image& image)
@@ -173,7 +217,7 @@ VersionInfo read_version(const Image& image)
     for (int level = 0; level < 3; ++level) {
         const uint32_t entries = u16(image, directory + 12) + u16(image, directory + 14);
         uint32_t next = 0;
-        for (uint32_t i = 0; i < entries && next == 0; ++i) {
+        for (uint32_t i = 0; i < entries && next == 0 && in_file(image, directory + 16 + 8 * i, 8); ++i) {
             const uint32_t entry = directory + 16 + 8 * i;
             if (level == 0 && u32(image, entry) != RT_VERSION)
                 continue;
@@ -187,7 +231,9 @@ VersionInfo read_version(const Image& image)
             directory = base + (next & 0x7fffffffu);
         } else {
             const uint32_t data = base + next;
-            read_version_node(image, offset_of(image, u32(image, data)), info);
+            const uint32_t node = offset_of(image, u32(image, data));
+            if (node != 0)
+                read_version_node(image, node, node + u32(image, data + 4), 0, info);
         }
     }
     return info;
@@ -197,7 +243,7 @@ LoadConfig read_load_config(const Image& image)
 {
     LoadConfig config;
     const uint32_t at = offset_of(image, image.directoryRva[LOAD_CONFIG]);
-    if (at == 0)
+    if (at == 0 || !in_file(image, at, 4))
         return config;
     config.found = true;
     config.size = u32(image, at);
@@ -218,7 +264,9 @@ LoadConfig read_load_config(const Image& image)
     // Each entry is an RVA followed by as many bytes of flags as the top nibble of GuardFlags says.
     const uint32_t stride = 4 + (config.guardFlags >> 28);
     const uint32_t table = offset_of(image, config.guardFunctionTable - image.imageBase);
-    for (uint32_t i = 0; table != 0 && i < config.guardFunctionCount; ++i)
+    for (uint32_t i = 0; table != 0 && i < config.guardFunctionCount && i < MAX_GUARD_FUNCTIONS &&
+                         in_file(image, table + stride * i, 4);
+         ++i)
         config.guardFunctions.push_back(u32(image, table + stride * i));
     return config;
 }
@@ -227,16 +275,16 @@ std::vector<DebugEntry> read_debug_entries(const Image& image)
 {
     std::vector<DebugEntry> entries;
     const uint32_t at = offset_of(image, image.directoryRva[DEBUG]);
-    for (uint32_t i = 0; at != 0 && i < image.directorySize[DEBUG] / 28; ++i) {
+    for (uint32_t i = 0; at != 0 && i < image.directorySize[DEBUG] / 28 && in_file(image, at + 28 * i, 28); ++i) {
         const uint32_t entry = at + 28 * i;
         DebugEntry e = {u32(image, entry + 12), u32(image, entry + 4), 0, {}, 0, ""};
         const uint32_t data = u32(image, entry + 24);  // file offset of the entry's data
         if (e.type == 2) {
             e.codeViewSignature = u32(image, data);
             for (uint32_t j = 0; j < 16; ++j)
-                e.pdbGuid[j] = data + 4 + j < image.bytes.size() ? image.bytes[data + 4 + j] : 0;
+                e.pdbGuid[j] = in_file(image, data + 4 + j, 1) ? image.bytes[data + 4 + j] : 0;
             e.pdbAge = u32(image, data + 20);
-            for (uint32_t j = data + 24; j < image.bytes.size() && image.bytes[j] != 0; ++j)
+            for (uint32_t j = data + 24; e.pdbName.size() < MAX_STRING && in_file(image, j, 1) && image.bytes[j] != 0; ++j)
                 e.pdbName += static_cast<char>(image.bytes[j]);
         }
         entries.push_back(e);

@@ -1,4 +1,6 @@
 // A small reader of 32-bit PE images: what the image tests and mimicor-check look at.
+// Every read is bounded by the file: no input makes it read outside its bytes or loop
+// for longer than the file is long.
 #pragma once
 
 #include <stdint.h>
@@ -18,6 +20,8 @@ struct Section {
 
 struct Image {
     std::vector<uint8_t> bytes;
+    bool isPe = false;         // an MZ header pointing at a PE signature
+    uint32_t headersEnd = 0;   // where the section table ends, from the start of the file
     uint16_t machine = 0;
     uint32_t timeDateStamp = 0;
     uint16_t characteristics = 0;
@@ -40,8 +44,21 @@ enum {
 // The section that holds an RVA, or nullptr.
 const Section* section_of(const Image& image, uint32_t rva);
 
+// Limits on what a table read from the file may hold; a real image is far below them.
+const uint32_t MAX_IMPORT_DLLS = 256;
+const uint32_t MAX_IMPORTS = 4096;  // function names, over all DLLs
+const uint32_t MAX_EXPORT_NAMES = 4096;
+const uint32_t MAX_STRING = 4096;
+const uint32_t MAX_GUARD_FUNCTIONS = 4096;
+
+// Parses a file's bytes; isPe is false, and nothing else is read, when they hold no PE signature.
+Image parse_image(std::vector<uint8_t> bytes);
+
 // Reads the file at path; an empty image when it is not a 32-bit PE file.
 Image read_image(const std::string& path);
+
+// Whether length bytes from offset lie inside the file.
+bool in_file(const Image& image, uint32_t offset, uint32_t length);
 
 // The file offset of an RVA, or 0 when no section holds it.
 uint32_t offset_of(const Image& image, uint32_t rva);
@@ -50,7 +67,7 @@ uint32_t offset_of(const Image& image, uint32_t rva);
 uint16_t u16(const Image& image, uint32_t offset);
 uint32_t u32(const Image& image, uint32_t offset);
 
-// The NUL-terminated string at an RVA.
+// The NUL-terminated string at an RVA, at most MAX_STRING characters.
 std::string string_at(const Image& image, uint32_t rva);
 
 struct Export {

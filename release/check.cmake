@@ -1,5 +1,5 @@
 # Unpacks ZIP into WORK_DIR and checks it: exactly the files the README lists for it, the
-# sums in SHA256SUMS beside it, and the DLL and PDB that were built.
+# sums in SHA256SUMS beside it, and the DLL, PDB and checker that were built.
 include(${SOURCE_DIR}/cmake/ReadmeBlock.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -18,12 +18,12 @@ if(NOT found STREQUAL expected)
 endif()
 file(STRINGS ${folder}/SHA256SUMS lines)
 list(LENGTH lines count)
-if(NOT count EQUAL 3)
-    message(FATAL_ERROR "SHA256SUMS has ${count} lines, not the zip's, the DLL's and the PDB's")
+if(NOT count EQUAL 4)
+    message(FATAL_ERROR "SHA256SUMS has ${count} lines, not the zip's, the DLL's, the PDB's and the checker's")
 endif()
 foreach(line ${lines})
     string(REGEX MATCH "^([0-9a-f]+)  (.+)$" matched "${line}")
-    # The zip lies beside SHA256SUMS, the DLL and PDB in the zip unpacked there.
+    # The zip lies beside SHA256SUMS, the other files in the zip unpacked there.
     if(CMAKE_MATCH_2 STREQUAL "${name}.zip")
         file(SHA256 ${folder}/${CMAKE_MATCH_2} actual)
     else()
@@ -33,7 +33,7 @@ foreach(line ${lines})
         message(FATAL_ERROR "SHA256SUMS is wrong for ${CMAKE_MATCH_2}")
     endif()
 endforeach()
-foreach(built ${DLL} ${PDB})
+foreach(built ${DLL} ${PDB} ${CHECKER})
     get_filename_component(file ${built} NAME)
     file(SHA256 ${WORK_DIR}/${name}/bin/${file} packed_sum)
     file(SHA256 ${built} built_sum)

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <regex>
 
+#include "check/expected.h"
 #include "check/pe.h"
 #include "tests/image/import_library.h"
 
@@ -27,17 +28,17 @@ TEST(Image, IsA32BitDll)
 TEST(Image, ExportsExactlyTheThreeDecoratedNames)
 {
     const ExportTable exports = read_exports(image);
-    EXPECT_EQ(exports.moduleName, "Mimicor.dll");
-    EXPECT_EQ(exports.base, 1u);
-    EXPECT_EQ(exports.functions, 3u);
-    const char* const names[] = {"_kevent@16", "_mevent@16", "_mspos@16"};
-    ASSERT_EQ(exports.named.size(), 3u);
-    for (uint32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(exports.named[i].name, names[i]);
-        EXPECT_EQ(exports.named[i].ordinal, i + 1) << names[i];
+    EXPECT_EQ(exports.moduleName, EXPECTED_MODULE_NAME);
+    EXPECT_EQ(exports.base, EXPECTED_ORDINAL_BASE);
+    EXPECT_EQ(exports.functions, EXPECTED_EXPORT_COUNT);
+    ASSERT_EQ(exports.named.size(), EXPECTED_EXPORT_COUNT);
+    for (uint32_t i = 0; i < EXPECTED_EXPORT_COUNT; ++i) {
+        const char* name = EXPECTED_EXPORTS[i].name;
+        EXPECT_EQ(exports.named[i].name, name);
+        EXPECT_EQ(exports.named[i].ordinal, EXPECTED_EXPORTS[i].ordinal) << name;
         // A forwarder's address lies inside the export directory.
         const uint32_t start = image.directoryRva[EXPORTS], end = start + image.directorySize[EXPORTS];
-        EXPECT_TRUE(exports.named[i].rva < start || exports.named[i].rva >= end) << names[i] << " is a forwarder";
+        EXPECT_TRUE(exports.named[i].rva < start || exports.named[i].rva >= end) << name << " is a forwarder";
     }
 }
 
@@ -46,11 +47,9 @@ TEST(Image, ImportsOnlyTheSevenServices)
     std::map<std::string, std::vector<std::string>> imports = read_imports(image);
     for (auto& entry : imports)
         std::sort(entry.second.begin(), entry.second.end());
-    const std::map<std::string, std::vector<std::string>> expected = {
-        {"KERNEL32.dll", {"Sleep"}},
-        {"USER32.dll", {"GetForegroundWindow", "GetWindowRect", "SetActiveWindow", "SetCursorPos", "keybd_event",
-                        "mouse_event"}},
-    };
+    std::map<std::string, std::vector<std::string>> expected;
+    for (const ExpectedImport& e : EXPECTED_IMPORTS)
+        expected[e.dll].push_back(e.function);
     EXPECT_EQ(imports, expected);
     EXPECT_EQ(image.directorySize[DELAY_IMPORTS], 0u) << "delay imports";
     EXPECT_EQ(image.directorySize[BOUND_IMPORTS], 0u) << "bound imports";
@@ -278,14 +277,14 @@ TEST(ImportLibrary, MsvcStyleBindsTheCNamesToTheExports)
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const std::vector<ShortImport> imports = short_imports(bytes);
     // The C name kevent with __stdcall is the symbol _kevent@16, which must import "_kevent@16".
-    const char* const names[] = {"_kevent@16", "_mevent@16", "_mspos@16"};
-    ASSERT_EQ(imports.size(), 3u);
-    for (uint32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(imports[i].symbol, names[i]);
-        EXPECT_EQ((imports[i].type >> 2) & 7, IMPORT_NAME) << names[i] << "'s name type";
-        EXPECT_EQ(import_name(imports[i]), names[i]) << "what " << imports[i].symbol << " imports";
-        EXPECT_EQ(imports[i].dll, "Mimicor.dll");
-        EXPECT_EQ(imports[i].type & 3, 0) << names[i] << " is not code";
+    ASSERT_EQ(imports.size(), EXPECTED_EXPORT_COUNT);
+    for (uint32_t i = 0; i < EXPECTED_EXPORT_COUNT; ++i) {
+        const char* name = EXPECTED_EXPORTS[i].name;
+        EXPECT_EQ(imports[i].symbol, name);
+        EXPECT_EQ((imports[i].type >> 2) & 7, IMPORT_NAME) << name << "'s name type";
+        EXPECT_EQ(import_name(imports[i]), name) << "what " << imports[i].symbol << " imports";
+        EXPECT_EQ(imports[i].dll, EXPECTED_MODULE_NAME);
+        EXPECT_EQ(imports[i].type & 3, 0) << name << " is not code";
     }
 }
 

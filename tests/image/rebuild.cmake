@@ -1,7 +1,8 @@
-# Builds the DLL and the release zip a second time, from a copy of the sources in another
-# folder, with another time zone and umask, and compares DLL, PDB, zip and sums byte for byte
-# with the first build's. Also checks that the zip's entries are in sorted order, which no
-# file system's order can change.
+# Builds the DLL, mimicor-check and the release zip a second time, from a copy of the sources
+# in another folder, with another time zone and umask, and compares DLL, PDB, checker, zip and
+# sums byte for byte with the first build's. Neither program may hold the source folder's or a
+# build folder's path. Also checks that the zip's entries are in sorted order, which no file
+# system's order can change.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(COPY ${SOURCE_DIR}/ DESTINATION ${WORK_DIR}/source PATTERN .git EXCLUDE PATTERN build EXCLUDE)
 execute_process(
@@ -14,6 +15,7 @@ execute_process(COMMAND sh -c "umask 077 && exec env TZ=XST-14 \"$@\"" sh
 get_filename_component(zip_name ${ZIP} NAME)
 get_filename_component(zip_folder ${ZIP} DIRECTORY)
 set(pairs "${DLL}|${WORK_DIR}/build/bin/Mimicor.dll" "${PDB}|${WORK_DIR}/build/bin/Mimicor.pdb"
+    "${CHECKER}|${WORK_DIR}/build/bin/mimicor-check.exe"
     "${ZIP}|${WORK_DIR}/build/package/${zip_name}" "${zip_folder}/SHA256SUMS|${WORK_DIR}/build/package/SHA256SUMS")
 set(failed "")
 foreach(pair ${pairs})
@@ -32,6 +34,17 @@ endforeach()
 if(failed)
     message(FATAL_ERROR "two builds of the same sources differ in${failed}")
 endif()
+
+get_filename_component(first_build ${DLL} DIRECTORY)
+get_filename_component(first_build ${first_build} DIRECTORY)
+foreach(built ${DLL} ${CHECKER})
+    foreach(path ${SOURCE_DIR} ${first_build} ${WORK_DIR})
+        file(STRINGS ${built} found LIMIT_COUNT 1 REGEX "${path}")
+        if(found)
+            message(FATAL_ERROR "${built} holds the path ${path}")
+        endif()
+    endforeach()
+endforeach()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${ZIP} OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX REPLACE "/\n" "\n" listing "${listing}")

@@ -2,64 +2,11 @@
 // removes its 16 bytes of arguments and keeps EBX, ESI, EDI and EBP.
 #include <stdio.h>
 
+#include "check/probe.h"
 #include "tests/cases/cursor.h"
 #include "tests/cases/key.h"
 #include "tests/cases/mouse.h"
 #include "tests/wine/harness.h"
-
-// probe_call(function, args, report) pushes args[3]..args[0], loads sentinels into the
-// callee-saved registers and calls. report[0] is the stack pointer after the call less
-// the one before the pushes (0 when the callee removed its arguments), report[1] a mask
-// of the registers that changed (1 EBX, 2 ESI, 4 EDI, 8 EBP), report[2] the result.
-extern "C" void probe_call(void* function, const int32_t* args, int32_t* report);
-asm(R"(
-    .data
-probe_saved_esp: .long 0
-    .text
-    .globl _probe_call
-_probe_call:
-    pushl %ebp
-    pushl %ebx
-    pushl %esi
-    pushl %edi
-    movl 20(%esp), %eax
-    movl 24(%esp), %ecx
-    movl %esp, probe_saved_esp
-    pushl 12(%ecx)
-    pushl 8(%ecx)
-    pushl 4(%ecx)
-    pushl (%ecx)
-    movl $0x11111111, %ebx
-    movl $0x22222222, %esi
-    movl $0x33333333, %edi
-    movl $0x44444444, %ebp
-    call *%eax
-    xorl %ecx, %ecx
-    cmpl $0x11111111, %ebx
-    je 1f
-    orl $1, %ecx
-1:  cmpl $0x22222222, %esi
-    je 2f
-    orl $2, %ecx
-2:  cmpl $0x33333333, %edi
-    je 3f
-    orl $4, %ecx
-3:  cmpl $0x44444444, %ebp
-    je 4f
-    orl $8, %ecx
-4:  movl %esp, %edx
-    subl probe_saved_esp, %edx
-    movl probe_saved_esp, %esp
-    movl 28(%esp), %ebx
-    movl %edx, (%ebx)
-    movl %ecx, 4(%ebx)
-    movl %eax, 8(%ebx)
-    popl %edi
-    popl %esi
-    popl %ebx
-    popl %ebp
-    ret
-)");
 
 // Calls one export a million times, cycling through every case's arguments.
 static void probe(const char* name, void* function, const Case* cases, size_t count, const void* record)

@@ -27,7 +27,7 @@ int main()
     check(host != nullptr && rect.left == HOST_AT.left && rect.top == HOST_AT.top,
           "the host window's corner is at (%ld, %ld)", rect.left, rect.top);
 
-    hooks_start();
+    check(hooks_start(), "the low-level hooks are set");
     uint32_t played = 0;
     for (const Case& c : CURSOR_CASES) {
         const bool at_host = c.desktop.left == HOST_AT.left && c.desktop.top == HOST_AT.top;

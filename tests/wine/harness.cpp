@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "check/expected.h"
 #include "tests/cases/recorder.h"
 
 // Counted from any thread.
@@ -135,6 +136,7 @@ static const Replacement REPLACEMENTS[] = {
     {"USER32.dll", "GetWindowRect", reinterpret_cast<void*>(recorded_GetWindowRect)},
     {"USER32.dll", "SetActiveWindow", reinterpret_cast<void*>(recorded_SetActiveWindow)},
 };
+static_assert(sizeof REPLACEMENTS / sizeof REPLACEMENTS[0] == EXPECTED_IMPORT_COUNT, "a stand-in for every import");
 
 // Finds the stand-in for an import, or nullptr.
 static void* replacement_for(const char* dll, const char* name)
@@ -164,130 +166,10 @@ void record_imports(HMODULE module)
             replaced++;
         }
     });
-    if (replaced != 7) {
-        printf("FAILED: %d of the 7 imports could be recorded\n", replaced);
+    if (replaced != static_cast<int>(EXPECTED_IMPORT_COUNT)) {
+        printf("FAILED: %d of the %u imports could be recorded\n", replaced, EXPECTED_IMPORT_COUNT);
         exit(1);
     }
-}
-
-// The hook thread and what it saw.
-static CRITICAL_SECTION seen_lock;
-static HookEvent seen[4096];
-static uint32_t seen_count = 0;
-static HANDLE hook_thread = nullptr;
-static DWORD hook_thread_id = 0;
-static HANDLE hooks_ready = nullptr;
-
-// Keeps one event, stamped with the time the hook saw it.
-static void keep(HookEvent event)
-{
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    event.ticks = now.QuadPart;
-    EnterCriticalSection(&seen_lock);
-    if (seen_count < sizeof seen / sizeof seen[0])
-        seen[seen_count++] = event;
-    LeaveCriticalSection(&seen_lock);
-}
-
-static LRESULT CALLBACK keyboard_hook(int code, WPARAM message, LPARAM data)
-{
-    if (code == HC_ACTION) {
-        const KBDLLHOOKSTRUCT* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
-        keep({true, static_cast<uint32_t>(message), k->vkCode, k->scanCode, k->flags, {0, 0}, 0});
-    }
-    return CallNextHookEx(nullptr, code, message, data);
-}
-
-static LRESULT CALLBACK mouse_hook(int code, WPARAM message, LPARAM data)
-{
-    if (code == HC_ACTION && message != WM_MOUSEMOVE) {
-        const MSLLHOOKSTRUCT* m = reinterpret_cast<const MSLLHOOKSTRUCT*>(data);
-        keep({false, static_cast<uint32_t>(message), 0, 0, m->flags, m->pt, 0});
-    }
-    return CallNextHookEx(nullptr, code, message, data);
-}
-
-static DWORD WINAPI hook_main(void*)
-{
-    HHOOK keyboard = SetWindowsHookExA(WH_KEYBOARD_LL, keyboard_hook, GetModuleHandleA(nullptr), 0);
-    HHOOK mouse = SetWindowsHookExA(WH_MOUSE_LL, mouse_hook, GetModuleHandleA(nullptr), 0);
-    MSG msg;
-    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes the queue that hooks_stop posts to
-    SetEvent(hooks_ready);
-    if (keyboard == nullptr || mouse == nullptr) {
-        printf("FAILED: low-level hooks, error %lu\n", GetLastError());
-        exit(1);
-    }
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0)
-        DispatchMessageA(&msg);
-    UnhookWindowsHookEx(keyboard);
-    UnhookWindowsHookEx(mouse);
-    return 0;
-}
-
-void hooks_start()
-{
-    InitializeCriticalSection(&seen_lock);
-    hooks_ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    hook_thread = CreateThread(nullptr, 0, hook_main, nullptr, 0, &hook_thread_id);
-    WaitForSingleObject(hooks_ready, INFINITE);
-}
-
-void hooks_stop()
-{
-    PostThreadMessageA(hook_thread_id, WM_QUIT, 0, 0);
-    WaitForSingleObject(hook_thread, INFINITE);
-    CloseHandle(hook_thread);
-    CloseHandle(hooks_ready);
-}
-
-uint32_t hooks_events(HookEvent* events, uint32_t max)
-{
-    EnterCriticalSection(&seen_lock);
-    const uint32_t n = seen_count < max ? seen_count : max;
-    memcpy(events, seen, n * sizeof(HookEvent));
-    LeaveCriticalSection(&seen_lock);
-    return n;
-}
-
-void hooks_clear()
-{
-    EnterCriticalSection(&seen_lock);
-    seen_count = 0;
-    LeaveCriticalSection(&seen_lock);
-}
-
-void pump_for(DWORD milliseconds)
-{
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        const DWORD spent = GetTickCount() - start;
-        if (spent >= milliseconds)
-            return;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - spent, QS_ALLINPUT);
-    }
-}
-
-bool move_cursor(int32_t x, int32_t y)
-{
-    SetCursorPos(x, y);
-    pump_for(20);
-    POINT at;
-    GetCursorPos(&at);
-    return at.x == x && at.y == y;
-}
-
-double ticks_to_ms(LONGLONG ticks)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(ticks) / static_cast<double>(frequency.QuadPart);
 }
 
 bool points_on_screen(const Case& c)

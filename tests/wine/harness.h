@@ -1,5 +1,5 @@
 // What every Windows test program shares: counted checks, loading the DLL as
-// a host does, the recording imports and the low-level input hooks.
+// a host does, the recording imports, and the low-level input hooks of check/hooks.h.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 
+#include "check/hooks.h"
 #include "include/mimicor.h"
 
 // Records a check; prints it, with the file and line it stands at, when it fails.
@@ -66,34 +67,6 @@ void set_import(DWORD* slot, void* function);
 // Points the DLL's imports at recording functions that log into the shared recorder
 // and answer from its desktop. Checks that every import is one of the seven known.
 void record_imports(HMODULE module);
-
-// One event as the low-level hooks saw it.
-struct HookEvent {
-    bool key;         // a keyboard event, else a mouse event
-    uint32_t message; // WM_KEYDOWN, WM_LBUTTONUP, ...
-    uint32_t code;    // virtual-key code
-    uint32_t scan;    // scan code
-    uint32_t flags;   // LLKHF_* or LLMHF_*
-    POINT point;      // cursor position of a mouse event
-    LONGLONG ticks;   // QueryPerformanceCounter when the hook saw it
-};
-
-// Starts a thread with low-level keyboard and mouse hooks that pumps messages until hooks_stop.
-void hooks_start();
-void hooks_stop();
-
-// Copies up to max of the events seen since the last clear, without mouse moves; returns how many.
-uint32_t hooks_events(HookEvent* events, uint32_t max);
-void hooks_clear();
-
-// Processes the calling thread's messages for the given time.
-void pump_for(DWORD milliseconds);
-
-// Moves the cursor and lets the move settle; false if the cursor is not there.
-bool move_cursor(int32_t x, int32_t y);
-
-// Milliseconds between two QueryPerformanceCounter readings.
-double ticks_to_ms(LONGLONG ticks);
 
 struct Case;
 

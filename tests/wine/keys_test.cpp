@@ -41,7 +41,7 @@ static bool check_stream(const Case& c, const HookEvent* seen, uint32_t count, d
 int main()
 {
     Mimicor mimicor = load_mimicor();
-    hooks_start();
+    check(hooks_start(), "the low-level hooks are set");
     std::vector<double> holds;
     for (const Case& c : KEY_CASES) {
         hooks_clear();

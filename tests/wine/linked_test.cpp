@@ -155,7 +155,7 @@ int main()
     check(GetForegroundWindow() == host && rect.left == 100 && rect.top == 200,
           "the host window is in front with its corner at (%ld, %ld)", rect.left, rect.top);
 
-    hooks_start();
+    check(hooks_start(), "the low-level hooks are set");
     check_keys();
     check_actions();
     check_placement(host, other);

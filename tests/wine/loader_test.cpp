@@ -73,7 +73,7 @@ static void check_lifecycle_is_silent()
     check(move_cursor(321, 234) && GetForegroundWindow() == front && GetActiveWindow() == front,
           "could not set the scene: a window in front and active, the cursor at (321, 234)");
 
-    hooks_start();
+    check(hooks_start(), "the low-level hooks are set");
     for (int i = 0; i < 200; ++i) {
         HMODULE module = LoadLibraryA("Mimicor.dll");
         check(module != nullptr, "load %d", i);

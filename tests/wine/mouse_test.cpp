@@ -106,7 +106,7 @@ int main()
     check(window != nullptr && GetForegroundWindow() == window && rect.left == DESKTOP.left && rect.top == DESKTOP.top,
           "the target window is in front with its corner at (%ld, %ld)", rect.left, rect.top);
 
-    hooks_start();
+    check(hooks_start(), "the low-level hooks are set");
     uint32_t played = 0;
     for (const Case& c : MOUSE_CASES) {
         if (!playable(c))

@@ -69,7 +69,7 @@ static void check_placements()
 int main()
 {
     mimicor = load_mimicor();
-    hooks_start();
+    check(hooks_start(), "the low-level hooks are set");
     run_threads(presser);
     Sleep(100);
     hooks_stop();

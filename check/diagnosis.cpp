@@ -1,0 +1,248 @@
+// The rules from observations to findings. Each rule looks at a few facts and adds at
+// most one finding; they run in the order a user should act on them.
+#include "check/diagnosis.h"
+
+// The advice for an exact hold, the same wherever the timer comes up.
+static const char* const TIMER_ADVICE =
+    "for an exact 50 ms hold, have the host call timeBeginPeriod(1) before its input and timeEndPeriod(1) after; "
+    "on Windows 10 version 2004 and later only the host's own call counts";
+
+double hold_upper_ms(uint32_t resolution)
+{
+    if (resolution == 0)
+        return 50.0;
+    const uint32_t hold = 500000;  // 50 ms in 100 ns units
+    // A wait that starts just after a tick ends on the tick after the last whole one in 50 ms.
+    const uint32_t ticks = hold / resolution + 1;
+    return static_cast<double>(ticks) * resolution / 10000.0;
+}
+
+const char* integrity_name(uint32_t level)
+{
+    if (level >= INTEGRITY_SYSTEM)
+        return "system";
+    if (level >= INTEGRITY_HIGH)
+        return "high";
+    if (level > INTEGRITY_MEDIUM)
+        return "medium plus";
+    if (level == INTEGRITY_MEDIUM)
+        return "medium";
+    if (level >= INTEGRITY_LOW)
+        return "low";
+    return "untrusted";
+}
+
+bool timer_per_process(uint32_t major, uint32_t build)
+{
+    return major > 10 || (major == 10 && build >= 19041);
+}
+
+// The input desktop is not the normal one: locked, or a secure desktop is up.
+static void locked_desktop(const Observations& seen, std::vector<Finding>& findings)
+{
+    if (seen.inputDesktopNormal != Known::No)
+        return;
+    const std::string desktop = seen.inputDesktop[0] != 0
+                                    ? "the input desktop is \"" + std::string(seen.inputDesktop) + "\", not \"Default\""
+                                    : std::string("the input desktop cannot be opened");
+    findings.push_back({"locked-desktop",
+                        desktop + ": the workstation is locked or a secure desktop (a UAC prompt, Ctrl+Alt+Del) is "
+                                  "up, and Windows sends synthesized input to neither",
+                        "unlock the workstation or answer the prompt, then run mimicor-check again"});
+}
+
+// Not even the checker's own key press reached its hook: input is blocked before any window.
+static void input_blocked(const Observations& seen, std::vector<Finding>& findings)
+{
+    if (!seen.live || seen.controlSeen != Known::No)
+        return;
+    std::string why = "another program has called BlockInput, or the workstation is locked or a secure desktop is up";
+    if (seen.inputDesktopNormal == Known::No)
+        why = "the input desktop is not the normal one (see locked-desktop)";
+    else if (seen.remoteSession == Known::Yes)
+        why = "this remote-desktop session's window is minimised, or its connection is not active";
+    findings.push_back({"input-blocked",
+                        "no event reached the low-level hook, not even a key press that mimicor-check sent itself: "
+                        "Windows drops all synthesized input here; " + why,
+                        "unlock the desktop and close any UAC prompt, restore a minimised remote-desktop window, "
+                        "or end the program that blocks input"});
+}
+
+// Whether the DLL's calls made no event at all while the checker's own did: then nothing
+// else the DLL should have done says anything about the desktop.
+static bool dll_silent(const Observations& seen)
+{
+    return seen.controlSeen == Known::Yes && seen.dllEventsSent > 0 && seen.dllEventsSeen == 0;
+}
+
+// The checker's own input arrived but the DLL's did not, or only in part.
+static void dll_events(const Observations& seen, std::vector<Finding>& findings)
+{
+    if (!seen.live || seen.controlSeen != Known::Yes || seen.dllEventsSeen >= seen.dllEventsSent)
+        return;
+    if (dll_silent(seen)) {
+        findings.push_back({"dll-sends-nothing",
+                            format("a key press sent by mimicor-check itself reached its hook, but none of the %u "
+                                   "events that the DLL's calls should have made did: this Mimicor.dll returns "
+                                   "without sending input", seen.dllEventsSent),
+                            "replace it with the Mimicor.dll of the release package (its SHA-256 is in SHA256SUMS)"});
+        return;
+    }
+    findings.push_back({"events-lost",
+                        format("only %u of the %u events that the DLL's calls should have made reached the hook, "
+                               "as expected: something interrupted the input (a desktop switch, BlockInput) or "
+                               "this Mimicor.dll sends other events", seen.dllEventsSeen, seen.dllEventsSent),
+                        "run mimicor-check --live again with hands off the keyboard and mouse; if it fails the "
+                        "same way, replace the DLL with the one of the release package"});
+}
+
+// The events reached the hook but not the checker's window.
+static void window_missed(const Observations& seen, std::vector<Finding>& findings)
+{
+    const bool missed = seen.foregroundTaken == Known::No || seen.textTyped == Known::No;
+    if (!seen.live || seen.dllEventsSeen == 0 || !missed)
+        return;
+    const std::string front = seen.frontWindow[0] != 0 ? seen.frontWindow : "another window";
+    const bool higher = seen.integrity != 0 && seen.frontIntegrity > seen.integrity;
+    if (higher || seen.frontDenied) {
+        const std::string level = higher ? format("%s integrity", integrity_name(seen.frontIntegrity))
+                                         : std::string("a level this program may not even query");
+        findings.push_back({"integrity",
+                            "the events reached the hook but not the window: the window in front (" + front +
+                                ") runs at " + level + ", above this program (" +
+                                (seen.integrity != 0 ? integrity_name(seen.integrity) : "unknown") +
+                                "), and Windows drops input from a less-privileged program",
+                            "run the host and the program it drives at the same integrity level: both as "
+                            "administrator, or neither"});
+        return;
+    }
+    findings.push_back({"focus-taken",
+                        "the events reached the hook but not the window: " + front +
+                            " took the focus, or the keyboard layout types other characters for these keys",
+                        "close the window that takes the focus and keep hands off the keyboard and mouse while "
+                        "the host types"});
+}
+
+// Whether Windows scales this process's coordinates: DPI-unaware or system-aware on a scaled monitor.
+static bool scaled(const Observations& seen)
+{
+    return (seen.awareness == Awareness::Unaware || seen.awareness == Awareness::System) && seen.largestScale > 100;
+}
+
+// What the awareness is called in a finding.
+static const char* awareness_name(Awareness awareness)
+{
+    return awareness == Awareness::Unaware ? "DPI-unaware" : "only system DPI-aware";
+}
+
+// The cursor landed elsewhere, or may on this desktop.
+static void cursor_elsewhere(const Observations& seen, std::vector<Finding>& findings)
+{
+    if (dll_silent(seen))
+        return;
+    const char* const advice = "make the host DPI-aware (a manifest with dpiAware, or SetProcessDPIAware at its "
+                               "start), or set the monitors to 100%";
+    if (seen.live && seen.cursorExact == Known::No) {
+        const std::string landed = format("the cursor landed at (%d, %d), not (%d, %d): ", seen.cursorGot[0],
+                                          seen.cursorGot[1], seen.cursorWanted[0], seen.cursorWanted[1]);
+        if (scaled(seen))
+            findings.push_back({"dpi-scaling",
+                                landed + format("this program is %s on a monitor scaled to %u%%, so Windows "
+                                                "scales its coordinates (DPI virtualisation)",
+                                                awareness_name(seen.awareness), seen.largestScale),
+                                advice});
+        else
+            findings.push_back({"cursor-moved",
+                                landed + "something else moved or confined it (ClipCursor, a remote-control tool, "
+                                         "a hand on the mouse)",
+                                "keep the mouse still while the host works and close tools that move or confine "
+                                "the cursor"});
+        return;
+    }
+    if (!seen.live && scaled(seen))
+        findings.push_back({"dpi-scaling",
+                            format("this program is %s on a monitor scaled to %u%%: Windows scales the "
+                                   "coordinates of such a host, so points taken from a DPI-aware program land "
+                                   "elsewhere", awareness_name(seen.awareness), seen.largestScale),
+                            advice});
+}
+
+// A remote-desktop session, when that did not already explain blocked input.
+static void remote_session(const Observations& seen, std::vector<Finding>& findings)
+{
+    if (seen.remoteSession != Known::Yes || (seen.live && seen.controlSeen == Known::No))
+        return;
+    findings.push_back({"remote-session",
+                        "this is a remote-desktop session: input arrives only while its window is shown, not "
+                        "minimised, and the connection is active",
+                        "keep the remote-desktop window open while the host types, or run the host on the console"});
+}
+
+// A process below medium integrity reaches almost no window.
+static void low_integrity(const Observations& seen, std::vector<Finding>& findings)
+{
+    if (seen.integrity == 0 || seen.integrity >= INTEGRITY_MEDIUM)
+        return;
+    findings.push_back({"low-integrity",
+                        format("this program runs at %s integrity: Windows drops its input to every window of "
+                               "medium integrity or above", integrity_name(seen.integrity)),
+                        "run the host at medium integrity, outside a sandbox"});
+}
+
+// What the measured holds were, when they were measured.
+static std::string measured(const Observations& seen)
+{
+    if (seen.holdMs == 0)
+        return "";
+    return format(" (measured here: %.1f ms as the process is, %.1f ms inside timeBeginPeriod(1))", seen.holdMs,
+                  seen.holdFineMs);
+}
+
+// How long the 50 ms hold lasts for a host on this Windows.
+static void timer(const Observations& seen, std::vector<Finding>& findings)
+{
+    if (seen.timerCoarsest == 0 && seen.holdMs == 0)
+        return;
+    const uint32_t defaultTick = seen.timerCoarsest != 0 ? seen.timerCoarsest : 156250;
+    if (timer_per_process(seen.windowsMajor, seen.windowsBuild)) {
+        std::string cause = format("Windows 10 version 2004 and later keep the timer resolution per process: a "
+                                   "host that never calls timeBeginPeriod gets the default tick (%.3f ms), so its "
+                                   "50 ms hold lasts about %.1f ms; a host that calls timeBeginPeriod(1) gets about "
+                                   "50 ms", defaultTick / 10000.0, hold_upper_ms(defaultTick));
+        if (seen.windowsBuild >= 22000)
+            cause += "; on Windows 11 a host whose windows are minimised or hidden may not get the finer tick "
+                     "even when it asks";
+        findings.push_back({"timer", cause + measured(seen), TIMER_ADVICE});
+        return;
+    }
+    const std::string now = seen.timerCurrent != 0
+                                ? format("now %.3f ms, so a 50 ms hold lasts 50 to %.1f ms", seen.timerCurrent / 10000.0,
+                                         hold_upper_ms(seen.timerCurrent))
+                                : std::string("its current tick is not known");
+    findings.push_back({"timer",
+                        "this Windows shares one timer resolution among all programs: " + now +
+                            format(", and up to %.1f ms when no program asks for a finer tick",
+                                   hold_upper_ms(defaultTick)) + measured(seen),
+                        TIMER_ADVICE});
+}
+
+std::vector<Finding> diagnose(const Observations& seen)
+{
+    std::vector<Finding> findings;
+    locked_desktop(seen, findings);
+    input_blocked(seen, findings);
+    dll_events(seen, findings);
+    window_missed(seen, findings);
+    cursor_elsewhere(seen, findings);
+    remote_session(seen, findings);
+    low_integrity(seen, findings);
+    timer(seen, findings);
+    return findings;
+}
+
+double expected_hold_ms(uint32_t major, uint32_t build, uint32_t coarsest, uint32_t current, bool asked)
+{
+    if (timer_per_process(major, build) && !asked)
+        return hold_upper_ms(coarsest);
+    return hold_upper_ms(current);
+}

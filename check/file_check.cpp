@@ -1,0 +1,218 @@
+// The file checks: what the DLL's headers, export and import tables, version
+// resource and bytes say, compared with expected.h and the DLL this checker was built with.
+#include "check/file_check.h"
+
+#include <algorithm>
+
+#include "check/expected.h"
+#include "check/sha256.h"
+
+// Machine field values.
+static const uint16_t MACHINE_I386 = 0x14c;
+static const uint16_t MACHINE_AMD64 = 0x8664;
+static const uint16_t MACHINE_ARM64 = 0xaa64;
+static const uint16_t PE32_MAGIC = 0x10b;
+static const uint16_t FILE_IS_DLL = 0x2000;
+
+// Why the machine field rules the file out; empty for 32-bit x86.
+static std::string machine_problem(uint16_t machine)
+{
+    if (machine == MACHINE_I386)
+        return "";
+    if (machine == MACHINE_AMD64 || machine == MACHINE_ARM64)
+        return format("a 64-bit DLL (machine %s, 0x%04x); Mimicor.dll is 32-bit x86 (0x14c)",
+                      machine == MACHINE_AMD64 ? "x64" : "ARM64", machine);
+    return format("wrong machine 0x%04x; Mimicor.dll is 32-bit x86 (0x14c)", machine);
+}
+
+// Why the sections do not fit in the file; empty when every section's raw data does.
+static std::string sections_problem(const Image& image)
+{
+    const size_t size = image.bytes.size();
+    for (const Section& s : image.sections)
+        if (!in_file(image, s.rawOffset, s.rawSize))
+            return format("truncated: section %s ends at byte %llu, the file has %llu bytes", s.name.c_str(),
+                          static_cast<unsigned long long>(s.rawOffset) + s.rawSize,
+                          static_cast<unsigned long long>(size));
+    return "";
+}
+
+std::string image_problem(const Image& image)
+{
+    const size_t size = image.bytes.size();
+    if (size == 0)
+        return "the file is empty";
+    if (u16(image, 0) != 0x5a4d)
+        return "not a PE file: it does not start with an MZ header";
+    if (!image.isPe)
+        return "not a PE file: no PE signature where its MZ header points";
+    if (image.headersEnd > size)
+        return format("truncated: the headers end at byte %u, the file has %llu bytes", image.headersEnd,
+                      static_cast<unsigned long long>(size));
+    const std::string machine = machine_problem(image.machine);
+    if (!machine.empty())
+        return machine;
+    if (image.magic != PE32_MAGIC)
+        return format("not a 32-bit PE image (optional header magic 0x%x)", image.magic);
+    if ((image.characteristics & FILE_IS_DLL) == 0)
+        return "not a DLL: the file is a program";
+    return sections_problem(image);
+}
+
+// The expected exports as "name @ordinal, ..." in order.
+static std::string expected_exports_text()
+{
+    std::string text;
+    for (const ExpectedExport& e : EXPECTED_EXPORTS)
+        text += format("%s%s @%u", text.empty() ? "" : ", ", e.name, e.ordinal);
+    return text;
+}
+
+// The module name in the export table.
+static void check_module_name(const ExportTable& exports, Report& report)
+{
+    if (exports.moduleName == EXPECTED_MODULE_NAME)
+        add_check(report, "file", "module-name", Verdict::Ok, exports.moduleName);
+    else
+        add_check(report, "file", "module-name", Verdict::Fail,
+                  "the export table names the module \"" + exports.moduleName + "\", not \"" + EXPECTED_MODULE_NAME +
+                      "\"");
+}
+
+// Whether an export's address lies inside the export directory, which makes it a forwarder.
+static bool is_forwarder(const Image& image, const Export& e)
+{
+    return e.rva - image.directoryRva[EXPORTS] < image.directorySize[EXPORTS];
+}
+
+// The three decorated names at ordinals 1 to 3, base 1, nothing else, no forwarders.
+static void check_exports(const Image& image, const ExportTable& exports, Report& report)
+{
+    std::string found, problems;
+    for (const Export& e : exports.named) {
+        found += format("%s%s @%u", found.empty() ? "" : ", ", e.name.c_str(), e.ordinal);
+        if (is_forwarder(image, e))
+            problems += "; " + e.name + " is a forwarder";
+    }
+    if (found.empty())
+        found = "no named exports";
+    if (exports.base != EXPECTED_ORDINAL_BASE)
+        problems += format("; ordinal base %u, not %u", exports.base, EXPECTED_ORDINAL_BASE);
+    if (exports.functions != EXPECTED_EXPORT_COUNT)
+        problems += format("; %u functions, not %u", exports.functions, EXPECTED_EXPORT_COUNT);
+    if (found != expected_exports_text())
+        problems += "; expected " + expected_exports_text();
+    if (problems.empty())
+        add_check(report, "file", "exports", Verdict::Ok, found + format(", base %u, no forwarders", exports.base));
+    else
+        add_check(report, "file", "exports", Verdict::Fail, found + problems);
+}
+
+// A DLL name in lowercase, as the loader compares them.
+static std::string lowercase(std::string name)
+{
+    for (char& c : name)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return name;
+}
+
+// Whether dll!function is one of the seven.
+static bool is_expected_import(const std::string& dll, const std::string& function)
+{
+    for (const ExpectedImport& e : EXPECTED_IMPORTS)
+        if (lowercase(dll) == lowercase(e.dll) && function == e.function)
+            return true;
+    return false;
+}
+
+// Whether dll!function is in the file's import table.
+static bool is_imported(const std::map<std::string, std::vector<std::string>>& imports, const ExpectedImport& e)
+{
+    for (const auto& [dll, functions] : imports)
+        if (lowercase(dll) == lowercase(e.dll) && std::find(functions.begin(), functions.end(), e.function) != functions.end())
+            return true;
+    return false;
+}
+
+// The import table as "DLL: f, g; DLL: h".
+static std::string imports_text(std::map<std::string, std::vector<std::string>> imports)
+{
+    std::string text;
+    for (auto& [dll, functions] : imports) {
+        std::sort(functions.begin(), functions.end());
+        text += (text.empty() ? "" : "; ") + dll + ":";
+        for (size_t i = 0; i < functions.size(); ++i)
+            text += (i > 0 ? ", " : " ") + functions[i];
+    }
+    return text.empty() ? "no imports" : text;
+}
+
+// Exactly the seven functions from KERNEL32.dll and USER32.dll; no delay or bound imports.
+static void check_imports(const Image& image, Report& report)
+{
+    const std::map<std::string, std::vector<std::string>> imports = read_imports(image);
+    std::string problems;
+    uint32_t total = 0;
+    for (const auto& [dll, functions] : imports)
+        for (const std::string& function : functions) {
+            total++;
+            if (!is_expected_import(dll, function))
+                problems += "; extra " + dll + "!" + function;
+        }
+    for (const ExpectedImport& e : EXPECTED_IMPORTS)
+        if (!is_imported(imports, e))
+            problems += format("; missing %s!%s", e.dll, e.function);
+    if (problems.empty() && total != EXPECTED_IMPORT_COUNT)
+        problems += format("; %u imports, some twice", total);
+    if (image.directorySize[DELAY_IMPORTS] != 0)
+        problems += "; a delay-import table";
+    if (image.directorySize[BOUND_IMPORTS] != 0)
+        problems += "; a bound-import table";
+    add_check(report, "file", "imports", problems.empty() ? Verdict::Ok : Verdict::Fail, imports_text(imports) + problems);
+}
+
+// The file version from the version resource, against the version this checker was built for.
+static void check_version(const Image& image, const BuiltDll& built, Report& report)
+{
+    const VersionInfo info = read_version(image);
+    if (!info.found) {
+        add_check(report, "file", "version", Verdict::Warn, "no version resource");
+        return;
+    }
+    const std::string fixed = format("%u.%u.%u", info.fileVersion[0], info.fileVersion[1], info.fileVersion[2]);
+    const std::string full = fixed + format(".%u", info.fileVersion[3]);
+    if (fixed == built.version)
+        add_check(report, "file", "version", Verdict::Ok, full);
+    else
+        add_check(report, "file", "version", Verdict::Warn,
+                  full + ", this checker was built with " + std::string(built.version));
+}
+
+// The SHA-256, and whether the file is byte-identical to the DLL this checker was built with.
+static void check_hash(const std::vector<uint8_t>& bytes, const BuiltDll& built, Report& report)
+{
+    const std::string hash = sha256_hex(bytes.data(), bytes.size());
+    if (hash == built.sha256)
+        add_check(report, "file", "sha256", Verdict::Ok,
+                  hash + ": byte-identical to the Mimicor.dll " + built.version + " this checker was built with");
+    else
+        add_check(report, "file", "sha256", Verdict::Warn,
+                  hash + ": not the Mimicor.dll " + built.version + " this checker was built with (" + built.sha256 + ")");
+}
+
+void check_file(const std::vector<uint8_t>& bytes, const BuiltDll& built, Report& report)
+{
+    const Image image = parse_image(bytes);
+    report.fatal = image_problem(image);
+    if (!report.fatal.empty())
+        return;
+    add_check(report, "file", "file", Verdict::Ok,
+              format("32-bit x86 PE DLL, %llu bytes, %llu sections", static_cast<unsigned long long>(bytes.size()),
+                     static_cast<unsigned long long>(image.sections.size())));
+    const ExportTable exports = read_exports(image);
+    check_module_name(exports, report);
+    check_exports(image, exports, report);
+    check_imports(image, report);
+    check_version(image, built, report);
+    check_hash(bytes, built, report);
+}

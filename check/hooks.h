@@ -1,0 +1,37 @@
+// Watching the real input stream from outside the DLL: low-level keyboard and mouse
+// hooks on a thread of their own, and the small helpers that go with them. Shared by
+// mimicor-check's live checks and the Wine tests.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+// One event as the low-level hooks saw it.
+struct HookEvent {
+    bool key;         // a keyboard event, else a mouse event
+    uint32_t message; // WM_KEYDOWN, WM_LBUTTONUP, ...
+    uint32_t code;    // virtual-key code
+    uint32_t scan;    // scan code
+    uint32_t flags;   // LLKHF_* or LLMHF_*
+    POINT point;      // cursor position of a mouse event
+    LONGLONG ticks;   // QueryPerformanceCounter when the hook saw it
+};
+
+// Starts a thread with low-level keyboard and mouse hooks that pumps messages until
+// hooks_stop; false when the hooks could not be set (the thread has ended then).
+bool hooks_start();
+void hooks_stop();
+
+// Copies up to max of the events seen since the last clear, without mouse moves; returns how many.
+uint32_t hooks_events(HookEvent* events, uint32_t max);
+void hooks_clear();
+
+// Processes the calling thread's messages for the given time.
+void pump_for(DWORD milliseconds);
+
+// Moves the cursor and lets the move settle; false if the cursor is not there.
+bool move_cursor(int32_t x, int32_t y);
+
+// Milliseconds between two QueryPerformanceCounter readings.
+double ticks_to_ms(LONGLONG ticks);

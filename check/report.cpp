@@ -1,0 +1,163 @@
+// Text and JSON views of a run's verdicts.
+#include "check/report.h"
+
+#include <stdarg.h>
+
+// The section titles, in the order the sections run.
+static const char* section_title(const std::string& section)
+{
+    if (section == "file")
+        return "The file";
+    if (section == "environment")
+        return "The environment";
+    return "Live (typed and clicked into a window of its own)";
+}
+
+const char* verdict_name(Verdict verdict)
+{
+    return verdict == Verdict::Ok ? "ok" : verdict == Verdict::Warn ? "warn" : "FAIL";
+}
+
+std::string format(const char* pattern, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, pattern);
+    vsnprintf(text, sizeof text, pattern, args);
+    va_end(args);
+    return text;
+}
+
+std::string check_line(const CheckResult& check)
+{
+    return format("%-4s  %-15s  ", verdict_name(check.verdict), check.name.c_str()) + check.detail;
+}
+
+// The text that goes before a check: its section's title when the section starts there.
+static std::string heading_before(const Report& report, size_t index)
+{
+    const std::string& section = report.checks[index].section;
+    if (index > 0 && report.checks[index - 1].section == section)
+        return "";
+    return std::string(index > 0 ? "\n" : "") + section_title(section) + "\n";
+}
+
+std::string checks_text(const Report& report, size_t first)
+{
+    std::string text;
+    for (size_t i = first; i < report.checks.size(); ++i)
+        text += heading_before(report, i) + check_line(report.checks[i]) + "\n";
+    return text;
+}
+
+void add_check(Report& report, const char* section, const char* name, Verdict verdict, const std::string& detail)
+{
+    report.checks.push_back({section, name, verdict, detail});
+    if (report.out != nullptr) {
+        fputs(checks_text(report, report.checks.size() - 1).c_str(), report.out);
+        fflush(report.out);
+    }
+}
+
+// How many checks have a verdict.
+static uint32_t count(const Report& report, Verdict verdict)
+{
+    uint32_t n = 0;
+    for (const CheckResult& check : report.checks)
+        n += check.verdict == verdict;
+    return n;
+}
+
+int exit_code(const Report& report)
+{
+    if (!report.fatal.empty())
+        return EXIT_CANNOT_CHECK;
+    return count(report, Verdict::Fail) > 0 ? EXIT_FAILED : EXIT_PASSED;
+}
+
+std::string findings_text(const Report& report)
+{
+    if (report.findings.empty())
+        return "";
+    std::string text = "Diagnosis\n";
+    for (const Finding& f : report.findings) {
+        text += format("  %s: ", f.id.c_str()) + f.cause + "\n";
+        if (!f.advice.empty())
+            text += "    what to do: " + f.advice + "\n";
+    }
+    return text;
+}
+
+std::string summary_line(const Report& report)
+{
+    const uint32_t failed = count(report, Verdict::Fail);
+    std::string line = format("Summary: %u ok, %u warn, %u FAIL: ", count(report, Verdict::Ok),
+                              count(report, Verdict::Warn), failed);
+    if (failed > 0)
+        return line + "this Mimicor.dll, or this desktop, fails the checks marked FAIL";
+    if (!report.live)
+        return line + "the file is sound; run with --live to watch it type and click";
+    return line + "Mimicor.dll works on this desktop";
+}
+
+std::string fatal_line(const Report& report)
+{
+    return "mimicor-check: cannot check " + report.dll + ": " + report.fatal;
+}
+
+std::string report_text(const Report& report)
+{
+    std::string text = checks_text(report, 0);
+    if (!report.fatal.empty())
+        return text + fatal_line(report) + "\n";
+    const std::string findings = findings_text(report);
+    if (!findings.empty())
+        text += "\n" + findings;
+    return text + "\n" + summary_line(report) + "\n";
+}
+
+std::string json_string(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const uint8_t byte = static_cast<uint8_t>(c);
+        if (c == '"' || c == '\\')
+            quoted += std::string("\\") + c;
+        else if (byte < 0x20)
+            quoted += format("\\u%04x", byte);
+        else
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// One check as a JSON object.
+static std::string check_json(const CheckResult& check)
+{
+    return "{\"section\": " + json_string(check.section) + ", \"name\": " + json_string(check.name) +
+           ", \"verdict\": " + json_string(verdict_name(check.verdict)) + ", \"detail\": " + json_string(check.detail) +
+           "}";
+}
+
+// One finding as a JSON object.
+static std::string finding_json(const Finding& finding)
+{
+    return "{\"id\": " + json_string(finding.id) + ", \"cause\": " + json_string(finding.cause) +
+           ", \"advice\": " + json_string(finding.advice) + "}";
+}
+
+std::string report_json(const Report& report)
+{
+    std::string json = "{\n  \"checker\": " + json_string(report.checker) + ",\n  \"dll\": " + json_string(report.dll) +
+                       ",\n  \"live\": " + (report.live ? "true" : "false") + ",\n  \"checks\": [";
+    for (size_t i = 0; i < report.checks.size(); ++i)
+        json += std::string(i > 0 ? "," : "") + "\n    " + check_json(report.checks[i]);
+    json += "\n  ],\n  \"findings\": [";
+    for (size_t i = 0; i < report.findings.size(); ++i)
+        json += std::string(i > 0 ? "," : "") + "\n    " + finding_json(report.findings[i]);
+    json += format("\n  ],\n  \"summary\": {\"ok\": %u, \"warn\": %u, \"fail\": %u},\n", count(report, Verdict::Ok),
+                   count(report, Verdict::Warn), count(report, Verdict::Fail));
+    if (!report.fatal.empty())
+        json += "  \"reason\": " + json_string(report.fatal) + ",\n";
+    return json + format("  \"exit\": %d\n}\n", exit_code(report));
+}

@@ -1,0 +1,76 @@
+// The verdicts of one run: one line per check, the findings that explain them and a
+// summary, written as text and as JSON from the same record.
+#pragma once
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+enum class Verdict : uint8_t { Ok, Warn, Fail };
+
+struct CheckResult {
+    std::string section;  // "file", "environment" or "live"
+    std::string name;     // one word, hyphenated
+    Verdict verdict;
+    std::string detail;
+};
+
+// A likely cause of what was seen, with what the user can do about it.
+struct Finding {
+    std::string id;  // one word, hyphenated
+    std::string cause;
+    std::string advice;
+};
+
+struct Report {
+    std::string checker;  // "mimicor-check 1.0.0"
+    std::string dll;      // the path checked, UTF-8
+    bool live = false;
+    std::vector<CheckResult> checks;
+    std::vector<Finding> findings;
+    std::string fatal;    // why the DLL could not be checked at all; empty when it could
+    FILE* out = nullptr;  // where add_check prints each line as it comes, if anywhere
+};
+
+// Exit codes: nothing failed, a check failed, the DLL could not be checked at all.
+const int EXIT_PASSED = 0;
+const int EXIT_FAILED = 1;
+const int EXIT_CANNOT_CHECK = 2;
+
+// "ok", "warn" or "FAIL".
+const char* verdict_name(Verdict verdict);
+
+// Records a check, and prints it (after its section's title when the section changes).
+void add_check(Report& report, const char* section, const char* name, Verdict verdict, const std::string& detail);
+
+// The exit code the report calls for.
+int exit_code(const Report& report);
+
+// One check as a text line: verdict, name and detail in columns.
+std::string check_line(const CheckResult& check);
+
+// The checks from index first on as text, each section's title before its first check.
+std::string checks_text(const Report& report, size_t first);
+
+// The findings as an indented block under a title; empty when there are none.
+std::string findings_text(const Report& report);
+
+// "Summary: N ok, N warn, N FAIL" and what it means.
+std::string summary_line(const Report& report);
+
+// The one line printed when the DLL could not be checked at all.
+std::string fatal_line(const Report& report);
+
+// The whole report as text, as the program prints it.
+std::string report_text(const Report& report);
+
+// The whole report as a JSON object.
+std::string report_json(const Report& report);
+
+// A JSON string literal of UTF-8 text.
+std::string json_string(const std::string& text);
+
+// printf into a std::string.
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));

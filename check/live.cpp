@@ -160,6 +160,23 @@ static void check_hook(Live& live)
                   "blocked (see Diagnosis)");
 }
 
+// Clicks the left button through _mevent@16 at a screen point, measured from the corner of
+// the window from (the screen's corner when null), and returns how many of the
+// click's two button events the hook saw, injected, at that point.
+static uint32_t click_at(Live& live, POINT at, HWND from)
+{
+    const POINT offset = offset_from(from, at);
+    hooks_clear();
+    call(live.dll.mevent, MIMICOR_LEFT_CLICK, offset.x, offset.y, 0);
+    HookEvent events[8];
+    const uint32_t n = wait_events(2, events, 8, 500);
+    pump_for(100);
+    const uint32_t messages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP};
+    const uint32_t matched = matching_buttons(events, n, messages, 2, at);
+    count_events(live.seen, 2, matched);
+    return matched;
+}
+
 // Makes the main window the foreground one by a click through _mevent@16.
 static void check_foreground(Live& live)
 {
@@ -169,14 +186,7 @@ static void check_foreground(Live& live)
     bool denied;
     const std::string was = describe_window(before, &level, &denied);
     const POINT offset = offset_from(before, at);
-    hooks_clear();
-    call(live.dll.mevent, MIMICOR_LEFT_CLICK, offset.x, offset.y, 0);
-    HookEvent events[8];
-    const uint32_t n = wait_events(2, events, 8, 500);
-    pump_for(100);
-    const uint32_t messages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP};
-    const uint32_t matched = matching_buttons(events, n, messages, 2, at);
-    count_events(live.seen, 2, matched);
+    const uint32_t matched = click_at(live, at, before);
     const bool taken = GetForegroundWindow() == live.window.main;
     live.seen.foregroundTaken = taken && matched == 2 ? Known::Yes : Known::No;
     const std::string from = before != nullptr ? "the corner of the foreground window " + was
@@ -473,14 +483,7 @@ static void check_click(Live& live)
     RECT client;
     GetClientRect(edit, &client);
     const POINT at = screen_point(edit, static_cast<int16_t>(LOWORD(position)) + 1, client.bottom / 2);
-    const POINT offset = offset_from(GetForegroundWindow(), at);
-    hooks_clear();
-    call(live.dll.mevent, MIMICOR_LEFT_CLICK, offset.x, offset.y, 0);
-    HookEvent events[8];
-    const uint32_t n = wait_events(2, events, 8, 500);
-    pump_for(100);
-    const uint32_t messages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP};
-    count_events(live.seen, 2, matching_buttons(events, n, messages, 2, at));
+    click_at(live, at, GetForegroundWindow());
     DWORD start = 0, end = 0;
     SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     const std::string click = format("a click through _mevent@16 at (%ld, %ld), between \"%.*s\" and \"%s\",", at.x,

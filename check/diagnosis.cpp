@@ -2,17 +2,22 @@
 // most one finding; they run in the order a user should act on them.
 #include "check/diagnosis.h"
 
+#include "include/mimicor.h"
+
 // The advice for an exact hold, the same wherever the timer comes up.
-static const char* const TIMER_ADVICE =
-    "for an exact 50 ms hold, have the host call timeBeginPeriod(1) before its input and timeEndPeriod(1) after; "
-    "on Windows 10 version 2004 and later only the host's own call counts";
+static std::string timer_advice()
+{
+    return format("for an exact %d ms hold, have the host call timeBeginPeriod(1) before its input and "
+                  "timeEndPeriod(1) after; on Windows 10 version 2004 and later only the host's own call counts",
+                  MIMICOR_KEY_HOLD_MS);
+}
 
 double hold_upper_ms(uint32_t resolution)
 {
     if (resolution == 0)
-        return 50.0;
-    const uint32_t hold = 500000;  // 50 ms in 100 ns units
-    // A wait that starts just after a tick ends on the tick after the last whole one in 50 ms.
+        return MIMICOR_KEY_HOLD_MS;
+    const uint32_t hold = MIMICOR_KEY_HOLD_MS * 10000u;  // in 100 ns units
+    // A wait that starts just after a tick ends on the tick after the last whole one in the hold.
     const uint32_t ticks = hold / resolution + 1;
     return static_cast<double>(ticks) * resolution / 10000.0;
 }
@@ -198,7 +203,7 @@ static std::string measured(const Observations& seen)
                   seen.holdFineMs);
 }
 
-// How long the 50 ms hold lasts for a host on this Windows.
+// How long the key hold lasts for a host on this Windows.
 static void timer(const Observations& seen, std::vector<Finding>& findings)
 {
     if (seen.timerCoarsest == 0 && seen.holdMs == 0)
@@ -207,23 +212,24 @@ static void timer(const Observations& seen, std::vector<Finding>& findings)
     if (timer_per_process(seen.windowsMajor, seen.windowsBuild)) {
         std::string cause = format("Windows 10 version 2004 and later keep the timer resolution per process: a "
                                    "host that never calls timeBeginPeriod gets the default tick (%.3f ms), so its "
-                                   "50 ms hold lasts about %.1f ms; a host that calls timeBeginPeriod(1) gets about "
-                                   "50 ms", defaultTick / 10000.0, hold_upper_ms(defaultTick));
+                                   "%d ms hold lasts about %.1f ms; a host that calls timeBeginPeriod(1) gets about "
+                                   "%d ms", defaultTick / 10000.0, MIMICOR_KEY_HOLD_MS, hold_upper_ms(defaultTick),
+                                   MIMICOR_KEY_HOLD_MS);
         if (seen.windowsBuild >= 22000)
             cause += "; on Windows 11 a host whose windows are minimised or hidden may not get the finer tick "
                      "even when it asks";
-        findings.push_back({"timer", cause + measured(seen), TIMER_ADVICE});
+        findings.push_back({"timer", cause + measured(seen), timer_advice()});
         return;
     }
     const std::string now = seen.timerCurrent != 0
-                                ? format("now %.3f ms, so a 50 ms hold lasts 50 to %.1f ms", seen.timerCurrent / 10000.0,
-                                         hold_upper_ms(seen.timerCurrent))
+                                ? format("now %.3f ms, so a %d ms hold lasts %d to %.1f ms", seen.timerCurrent / 10000.0,
+                                         MIMICOR_KEY_HOLD_MS, MIMICOR_KEY_HOLD_MS, hold_upper_ms(seen.timerCurrent))
                                 : std::string("its current tick is not known");
     findings.push_back({"timer",
                         "this Windows shares one timer resolution among all programs: " + now +
                             format(", and up to %.1f ms when no program asks for a finer tick",
                                    hold_upper_ms(defaultTick)) + measured(seen),
-                        TIMER_ADVICE});
+                        timer_advice()});
 }
 
 std::vector<Finding> diagnose(const Observations& seen)

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "include/mimicor.h"
+
 // Signatures of the functions looked up at run time.
 typedef LONG(WINAPI* RtlGetVersionFn)(OSVERSIONINFOEXW*);
 typedef LONG(WINAPI* NtQueryTimerResolutionFn)(ULONG* coarsest, ULONG* finest, ULONG* current);
@@ -345,8 +347,9 @@ static void check_timer(Report& report, Observations& seen)
     seen.timerFinest = timer.finest;
     seen.timerCurrent = timer.current;
     const double hold = expected_hold_ms(seen.windowsMajor, seen.windowsBuild, timer.coarsest, timer.current, false);
-    std::string detail = format("current %.3f ms, finest %.3f ms, coarsest %.3f ms (NtQueryTimerResolution): a 50 ms "
-                                "hold lasts 50 to %.1f ms here", timer.current / 10000.0, timer.finest / 10000.0, timer.coarsest / 10000.0, hold);
+    std::string detail = format("current %.3f ms, finest %.3f ms, coarsest %.3f ms (NtQueryTimerResolution): a %d ms "
+                                "hold lasts %d to %.1f ms here", timer.current / 10000.0, timer.finest / 10000.0,
+                                timer.coarsest / 10000.0, MIMICOR_KEY_HOLD_MS, MIMICOR_KEY_HOLD_MS, hold);
     if (timer_per_process(seen.windowsMajor, seen.windowsBuild))
         detail += " (the timer is per process: a host gets a finer tick only when it asks with timeBeginPeriod)";
     add_check(report, "environment", "timer", Verdict::Ok, detail);

@@ -367,11 +367,13 @@ static double judge_holds(Live& live, const char* name, const char* how, double 
         return got > 0 ? median(holds, got) : 0;
     }
     const double middle = median(holds, got);
-    const std::string detail = format("median %.2f ms (min %.2f, max %.2f) over %u presses %s; the timer predicts 50 "
-                                      "to %.1f ms", middle, holds[0], holds[got - 1], got, how, predicted);
-    if (middle < 50.0 - tick - 0.5)
-        add_check(live.report, "live", name, Verdict::Fail, detail + ": the keys are not held for 50 ms");
-    else if (middle < 49.5)
+    const std::string detail = format("median %.2f ms (min %.2f, max %.2f) over %u presses %s; the timer predicts %d "
+                                      "to %.1f ms", middle, holds[0], holds[got - 1], got, how, MIMICOR_KEY_HOLD_MS,
+                                      predicted);
+    if (middle < MIMICOR_KEY_HOLD_MS - tick - 0.5)
+        add_check(live.report, "live", name, Verdict::Fail,
+                  detail + format(": the keys are not held for %d ms", MIMICOR_KEY_HOLD_MS));
+    else if (middle < MIMICOR_KEY_HOLD_MS - 0.5)
         add_check(live.report, "live", name, Verdict::Warn, detail + ": Windows ended the Sleep up to a tick early");
     else if (middle > predicted + 3.0)
         add_check(live.report, "live", name, Verdict::Warn,

@@ -441,7 +441,8 @@ static void check_cursor_absolute(Live& live)
 }
 
 // _mspos@16 relative to the main window, through a record holding its handle at byte 52,
-// activates it and puts the cursor 3 + x, 21 + y from its outer corner.
+// activates it and puts the cursor 3 + x, 21 + y from its outer corner, reading the host's
+// record and writing none of it.
 static void check_cursor_relative(Live& live)
 {
     SetActiveWindow(live.window.decoy);
@@ -453,15 +454,21 @@ static void check_cursor_relative(Live& live)
     memset(record, 0xA5, sizeof record);
     const uint32_t handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(live.window.main));
     memcpy(record + MIMICOR_RECORD_HANDLE_OFFSET, &handle, sizeof handle);
+    uint8_t before[sizeof record];
+    memcpy(before, record, sizeof record);
     const int32_t x = 100, y = 40;
     const POINT want = {outer.left + x + 3, outer.top + y + 21};
     const int32_t result = call(live.dll.mspos, pointer_argument(record), x, y, MIMICOR_RELATIVE);
     POINT got;
     const bool exact = cursor_at(want, &got);
     const bool activated = GetActiveWindow() == live.window.main;
+    const bool untouched = memcmp(record, before, sizeof record) == 0;
     note_cursor(live.seen, exact, want, got);
     const std::string call_text = format("_mspos@16(record, %d, %d, 0) returned %ld", x, y, static_cast<long>(result));
-    if (exact && activated && result == MIMICOR_OK)
+    if (!untouched)
+        add_check(live.report, "live", "cursor-relative", Verdict::Fail,
+                  call_text + " and wrote into the host's record, which it must only read");
+    else if (exact && activated && result == MIMICOR_OK)
         add_check(live.report, "live", "cursor-relative", Verdict::Ok,
                   call_text + format(", activated this window and put the cursor at (%ld, %ld), (%d, %d) from its "
                                      "outer corner", got.x, got.y, x + 3, y + 21));

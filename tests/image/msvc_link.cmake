@@ -1,6 +1,6 @@
-# Compiles a host for the MSVC target with clang, links it with LLD_LINK (the
-# lld-link that made the import library) against LIBRARY, and checks that it
-# imports the three decorated names from Mimicor.dll.
+# Compiles a host for the MSVC target with CLANG, links it with LLD_LINK against
+# LIBRARY, the bare import library, and checks that it imports the three
+# decorated names from Mimicor.dll.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 find_program(OBJDUMP NAMES i686-w64-mingw32-objdump REQUIRED)

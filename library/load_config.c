@@ -20,8 +20,9 @@ void __fastcall guard_check_icall(uint32_t target)
     (void)target;
 }
 
-// The pointer that instrumented calls go through, alone in the read-only section .00cfg, where
-// Windows' loader writes its check as Microsoft's linker lays it out. It is written in assembly
+// The pointer that instrumented calls go through, in the read-only section .00cfg as Microsoft's
+// linker lays it out (lld merges that section into .rdata), where Windows' loader writes its
+// check before the image's pages are made read-only. It is written in assembly
 // because a C initializer makes the compiler list the check function as an indirect-call
 // target, and the guard table is to hold only the exports and the entry.
 __asm__(".section .00cfg,\"dr\"\n"

@@ -126,15 +126,15 @@ TEST(Image, GuardTableHoldsExactlyTheExportsAndTheEntry)
     EXPECT_EQ(config.guardFunctions, call_targets());
 }
 
-TEST(Image, CheckPointerSitsInItsOwnReadOnlySection)
+TEST(Image, CheckPointerSitsInAReadOnlySection)
 {
     // Windows' loader writes its check there; on older systems it stays on an empty function.
+    // Which read-only section holds it is the linker's choice: lld 19 merges .00cfg into .rdata.
     const LoadConfig config = read_load_config(image);
     const uint32_t pointer = config.guardCheckFunctionPointer - image.imageBase;
     const Section* section = section_of(image, pointer);
     ASSERT_NE(section, nullptr) << "the check pointer lies outside every section";
-    EXPECT_EQ(section->name, ".00cfg");
-    EXPECT_TRUE(read_only(pointer));
+    EXPECT_TRUE(read_only(pointer)) << "the check pointer lies in " << section->name << ", which is writable or executable";
     const uint32_t check = u32(image, offset_of(image, pointer)) - image.imageBase;
     const Section* code = section_of(image, check);
     ASSERT_NE(code, nullptr) << "the check function lies outside every section";
@@ -151,11 +151,11 @@ TEST(Image, LoadsOnWindowsXpAndLater)
 
 TEST(Image, HasItsSectionsAndNoOther)
 {
-    // The debug directory in .rdata, not in a .buildid of its own; .00cfg apart, as Microsoft's linker has it.
+    // The debug directory and the CFG check pointer in .rdata, not in sections of their own.
     std::vector<std::string> names;
     for (const Section& s : image.sections)
         names.push_back(s.name);
-    const std::vector<std::string> expected = {".text", ".rdata", ".00cfg", ".rsrc", ".reloc"};
+    const std::vector<std::string> expected = {".text", ".rdata", ".rsrc", ".reloc"};
     EXPECT_EQ(names, expected);
 }
 

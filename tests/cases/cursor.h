@@ -20,6 +20,8 @@ const Case CURSOR_CASES[] = {
      {activate(HOST), rect(HOST), cursor(INT32_MAX - 96, INT32_MAX - 178)}},
     {"relative, only the corner offset wraps", Export::Mspos, {HOST, INT32_MAX - 100, INT32_MAX - 200, 0}, HOST_AT, 0,
      {activate(HOST), rect(HOST), cursor(INT32_MIN + 2, INT32_MIN + 20)}},
+    {"relative to a window on a monitor left of the primary", Export::Mspos, {HOST, 10, 20, 0}, {0x10020, -900, 100, false},
+     0, {activate(HOST), rect(HOST), cursor(-887, 141)}},
     {"relative, window gone", Export::Mspos, {HOST, 10, 20, 0}, {0x10020, 100, 200, true}, 0,
      {activate(HOST), rect(HOST), cursor(13, 41)}},
     // Any mode but 1 is relative.
@@ -30,6 +32,7 @@ const Case CURSOR_CASES[] = {
     // Absolute: the point as given, no window activated or queried.
     {"absolute", Export::Mspos, {HOST, 10, 20, 1}, HOST_AT, 0, {cursor(10, 20)}},
     {"absolute, negative", Export::Mspos, {HOST, -5, -7, 1}, HOST_AT, 0, {cursor(-5, -7)}},
+    {"absolute on a monitor left of the primary", Export::Mspos, {HOST, -500, 300, 1}, HOST_AT, 0, {cursor(-500, 300)}},
     {"absolute extremes", Export::Mspos, {HOST, INT32_MIN, INT32_MAX, 1}, HOST_AT, 0, {cursor(INT32_MIN, INT32_MAX)}},
     // A null record: refused in relative mode, never read in absolute mode.
     {"null record, relative", Export::MsposNull, {0, 10, 20, 0}, HOST_AT, -1, {}},

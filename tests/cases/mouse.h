@@ -37,6 +37,12 @@ const Case MOUSE_CASES[] = {
      {foreground(), rect(FRONT), cursor(-50, -50), button(LD, -50, -50)}},
     {"window left of the primary screen", Export::Mevent, {0, 5, 5, 0}, {FRONT, -1920, -50, false}, 0,
      {foreground(), rect(FRONT), cursor(-1915, -45), button(LD, -1915, -45)}},
+    // On a monitor left of the primary one, where a desktop has one (-1024..0 wide, 0..768 high).
+    {"window on a monitor left of the primary", Export::Mevent, {6, 20, 30, 0}, {FRONT, -900, 100, false}, 0,
+     {foreground(), rect(FRONT), cursor(-880, 130), button(LD, -880, 130), button(LU, -880, 130)}},
+    {"offsets onto a monitor left of the window", Export::Mevent, {9, -300, 10, 0}, DESKTOP, 0,
+     {foreground(), rect(FRONT), cursor(-200, 210), button(RD, -200, 210), button(RU, -200, 210), button(RD, -200, 210),
+      button(RU, -200, 210)}},
     {"sums wrap", Export::Mevent, {0, INT32_MAX, INT32_MIN, 0}, DESKTOP, 0,
      {foreground(), rect(FRONT), cursor(INT32_MIN + 99, INT32_MIN + 200), button(LD, INT32_MIN + 99, INT32_MIN + 200)}},
     {"both sums wrap upwards", Export::Mevent, {0, INT32_MAX, INT32_MAX, 0}, DESKTOP, 0,

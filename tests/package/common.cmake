@@ -35,7 +35,7 @@ endfunction()
 # Runs PROGRAM under Wine in its own folder and fails unless it exits with 0.
 function(run_under_wine program)
     get_filename_component(folder ${program} DIRECTORY)
-    execute_process(COMMAND ${SOURCE_DIR}/scripts/wine-desktop exec ${WINE_STATE} ${program} WORKING_DIRECTORY ${folder}
+    execute_process(COMMAND ${WINE_DESKTOP} exec ${WINE_STATE} ${program} WORKING_DIRECTORY ${folder}
         RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
     message("${out}")
     if(NOT code EQUAL 0)

@@ -1,7 +1,7 @@
 // Cursor placement on the real desktop: the cursor cases of the shared table
-// whose points lie on the screen, played with a real host window whose outer
-// corner is where the table's desktop puts it, and a second window that is
-// active before each call.
+// whose points lie on a monitor, played with a real host window whose outer
+// corner is where the case's desktop puts it (on a monitor left of the primary
+// too, where the desktop has one), and a second window that is active before each call.
 #include <stdio.h>
 
 #include "tests/cases/cursor.h"
@@ -28,23 +28,29 @@ int main()
           "the host window's corner is at (%ld, %ld)", rect.left, rect.top);
 
     check(hooks_start(), "the low-level hooks are set");
-    uint32_t played = 0;
+    uint32_t played = 0, elsewhere = 0;
     for (const Case& c : CURSOR_CASES) {
-        const bool at_host = c.desktop.left == HOST_AT.left && c.desktop.top == HOST_AT.top;
-        if (!points_on_screen(c) || !(at_host || c.desktop.rectFails))
+        if (!points_on_screen(c) ||
+            (!c.desktop.rectFails && MonitorFromPoint({c.desktop.left, c.desktop.top}, MONITOR_DEFAULTTONULL) == nullptr))
             continue;
         played++;
+        elsewhere += points_off_primary(c);
         uint8_t record[RECORD_SIZE], before[RECORD_SIZE];
         make_record(record, c.desktop.rectFails ? gone : host);
         memcpy(before, record, sizeof record);
+        SetWindowPos(host, nullptr, c.desktop.left, c.desktop.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         SetActiveWindow(other);
-        check(move_cursor(700, 700) && GetActiveWindow() == other, "%s: could not set the scene", c.name);
+        const POINT away = parking_point();
+        GetWindowRect(host, &rect);
+        check(move_cursor(away.x, away.y) && GetActiveWindow() == other &&
+                  (c.desktop.rectFails || (rect.left == c.desktop.left && rect.top == c.desktop.top)),
+              "%s: could not set the scene", c.name);
         hooks_clear();
 
         const int32_t result = mimicor.mspos(c.fn == Export::MsposNull ? nullptr : record, c.args[1], c.args[2], c.args[3]);
         pump_for(20);
 
-        POINT expected = {700, 700};
+        POINT expected = away;
         bool activates = false;
         for (const Call& call : c.calls) {
             if (call.op == Op::Cursor)
@@ -64,6 +70,9 @@ int main()
         check(hooks_events(seen, 4) == 0, "%s: a key or button event was emitted", c.name);
     }
     hooks_stop();
-    printf("%u cursor cases played on the real desktop\n", played);
+    printf("%u cursor cases played on the real desktop, %u of them left of or above the primary monitor\n", played,
+           elsewhere);
+    check(GetSystemMetrics(SM_XVIRTUALSCREEN) >= 0 || elsewhere > 0,
+          "the desktop has a monitor left of the primary, but no case was played there");
     return finish();
 }

@@ -174,11 +174,23 @@ void record_imports(HMODULE module)
 
 bool points_on_screen(const Case& c)
 {
-    const int32_t width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     for (const Call& call : c.calls)
-        if (call.op == Op::Cursor && (call.a < 0 || call.b < 0 || call.a >= width || call.b >= height))
+        if (call.op == Op::Cursor && MonitorFromPoint({call.a, call.b}, MONITOR_DEFAULTTONULL) == nullptr)
             return false;
     return true;
+}
+
+bool points_off_primary(const Case& c)
+{
+    for (const Call& call : c.calls)
+        if (call.op == Op::Cursor && (call.a < 0 || call.b < 0))
+            return true;
+    return false;
+}
+
+POINT parking_point()
+{
+    return {GetSystemMetrics(SM_CXSCREEN) - 60, GetSystemMetrics(SM_CYSCREEN) - 60};
 }
 
 void make_record(uint8_t* record, HWND window)

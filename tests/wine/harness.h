@@ -70,8 +70,15 @@ void record_imports(HMODULE module);
 
 struct Case;
 
-// Whether every cursor point a case expects lies on the screen, so the real desktop can show it.
+// Whether every cursor point a case expects lies on a monitor, so the real desktop can show it.
 bool points_on_screen(const Case& c);
+
+// Whether a case's points lie on a monitor left of or above the primary one.
+bool points_off_primary(const Case& c);
+
+// Where the tests park the cursor between cases: on the primary monitor, near its
+// bottom right corner as this program sees it, away from the windows the tests make.
+POINT parking_point();
 
 // Builds a host window record of RECORD_SIZE bytes: garbage, and the window handle where hosts keep it.
 void make_record(uint8_t* record, HWND window);

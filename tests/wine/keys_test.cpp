@@ -19,7 +19,7 @@ static bool check_stream(const Case& c, const HookEvent* seen, uint32_t count, d
         const bool up = call.c == KEYEVENTF_KEYUP;
         if (expected < count) {
             const HookEvent& e = seen[expected];
-            order_ok = order_ok && e.key && e.code == static_cast<uint32_t>(call.a) &&
+            order_ok = order_ok && e.key && hook_key_is(e.code, static_cast<uint32_t>(call.a)) &&
                        e.scan == static_cast<uint32_t>(call.b) && ((e.flags & LLKHF_UP) != 0) == up &&
                        (e.flags & LLKHF_INJECTED) != 0;
         }

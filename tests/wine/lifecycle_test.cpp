@@ -1,5 +1,8 @@
 // Loading and unloading the DLL ten thousand times costs the process nothing:
 // its committed private memory and its next handle value stay where they were.
+// A leak grows with every cycle; the loader itself may commit more heap once while
+// it warms up (Wine 10 does, 64 KiB within the first two thousand cycles), so the
+// cycles are measured after a warm-up.
 #include <stdio.h>
 
 #include "tests/wine/harness.h"
@@ -56,7 +59,7 @@ static void check_meters_see_a_leak()
 int main()
 {
     check_meters_see_a_leak();
-    check(cycle(100), "warm-up load and unload");
+    check(cycle(5000), "warm-up load and unload");
     const uint64_t bytes_before = private_bytes();
     const uintptr_t handle_before = next_handle();
     check(cycle(10000), "10000 loads and unloads");

@@ -27,8 +27,27 @@ static std::string imported_names()
     return list;
 }
 
+struct KeyEvent {
+    bool up;
+    uint32_t code;
+};
+
+// Whether the key events the hook saw since the last clear are exactly these, in order.
+static bool keys_seen(std::initializer_list<KeyEvent> expected)
+{
+    HookEvent seen[16];
+    const uint32_t count = hooks_events(seen, 16);
+    uint32_t i = 0;
+    for (const KeyEvent& e : expected) {
+        if (i >= count || !seen[i].key || ((seen[i].flags & LLKHF_UP) != 0) != e.up || !hook_key_is(seen[i].code, e.code))
+            return false;
+        i++;
+    }
+    return count == expected.size();
+}
+
 // The key events the hook saw since the last clear, as "down 16, down 66, up 16, up 66".
-static std::string keys_seen()
+static std::string keys_text()
 {
     HookEvent seen[16];
     const uint32_t count = hooks_events(seen, 16);
@@ -45,13 +64,13 @@ static void check_keys()
     hooks_clear();
     check(kevent('A', 0, 'B', MIMICOR_ONE_KEY) == MIMICOR_OK, "kevent one key: MIMICOR_OK");
     Sleep(20);
-    check(keys_seen() == "down 65, up 65", "MIMICOR_ONE_KEY pressed %s, expected A alone", keys_seen().c_str());
+    check(keys_seen({{false, 'A'}, {true, 'A'}}), "MIMICOR_ONE_KEY pressed %s, expected A alone", keys_text().c_str());
 
     hooks_clear();
     check(kevent(VK_SHIFT, 0, 'B', MIMICOR_TWO_KEYS) == MIMICOR_OK, "kevent two keys: MIMICOR_OK");
     Sleep(20);
-    check(keys_seen() == "down 16, down 66, up 16, up 66", "MIMICOR_TWO_KEYS pressed %s, expected Shift and B",
-          keys_seen().c_str());
+    check(keys_seen({{false, VK_SHIFT}, {false, 'B'}, {true, VK_SHIFT}, {true, 'B'}}),
+          "MIMICOR_TWO_KEYS pressed %s, expected Shift and B", keys_text().c_str());
     HookEvent seen[4];
     if (hooks_events(seen, 4) == 4) {
         const double hold = ticks_to_ms(seen[2].ticks - seen[1].ticks);
@@ -81,8 +100,9 @@ static const ActionUse ACTIONS[] = {
 // Performs every action constant over the front window, whose corner is (100, 200), and one refused action.
 static void check_actions()
 {
+    const POINT away = parking_point(), at = hook_point({110, 220});
     for (const ActionUse& use : ACTIONS) {
-        move_cursor(700, 700);
+        move_cursor(away.x, away.y);
         hooks_clear();
         const MimicorInt32 result = mevent(use.action, 10, 20, 0);
         pump_for(30);
@@ -93,8 +113,8 @@ static void check_actions()
         for (UINT message : use.messages) {
             if (message == 0)
                 break;
-            same = same && expected < count && seen[expected].message == message && seen[expected].point.x == 110 &&
-                   seen[expected].point.y == 220;
+            same = same && expected < count && seen[expected].message == message && seen[expected].point.x == at.x &&
+                   seen[expected].point.y == at.y;
             expected++;
         }
         check(result == MIMICOR_OK, "%s: result %ld", use.name, static_cast<long>(result));
@@ -102,21 +122,23 @@ static void check_actions()
               count, expected);
     }
 
-    move_cursor(700, 700);
+    move_cursor(away.x, away.y);
     hooks_clear();
     check(mevent(10, 10, 20, 0) == MIMICOR_REFUSED, "mevent action 10: MIMICOR_REFUSED");
     pump_for(30);
     HookEvent seen[4];
-    POINT at;
-    GetCursorPos(&at);
-    check(hooks_events(seen, 4) == 0 && at.x == 700 && at.y == 700, "a refused action moved the cursor or pressed a button");
+    POINT cursor;
+    GetCursorPos(&cursor);
+    check(hooks_events(seen, 4) == 0 && cursor.x == away.x && cursor.y == away.y,
+          "a refused action moved the cursor or pressed a button");
 }
 
 // Places the cursor through the header's modes and record offset.
 static void check_placement(HWND host, HWND other)
 {
     SetActiveWindow(other);
-    move_cursor(700, 700);
+    const POINT away = parking_point();
+    move_cursor(away.x, away.y);
     check(mspos(nullptr, 400, 300, MIMICOR_ABSOLUTE) == MIMICOR_OK, "mspos absolute with no record: MIMICOR_OK");
     pump_for(20);
     POINT at;

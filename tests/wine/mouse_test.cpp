@@ -1,6 +1,7 @@
 // Mouse actions on the real desktop: the mouse cases of the shared table whose
-// points lie on the screen are played over a real foreground window whose outer
-// corner is where the table's desktop puts it.
+// points lie on a monitor are played over a real foreground window whose outer
+// corner is where the case's desktop puts it, on a monitor left of the primary too
+// where the desktop has one.
 #include <stdio.h>
 
 #include "tests/cases/mouse.h"
@@ -30,23 +31,32 @@ static uint32_t hook_message(int32_t flag)
     }
 }
 
-// Whether a case can be seen on this desktop: the table's desktop, and every point on the screen.
+// Whether a case can be seen on this desktop: a foreground window whose corner lies on a
+// monitor, and every point on a monitor.
 static bool playable(const Case& c)
 {
-    return c.desktop.left == DESKTOP.left && c.desktop.top == DESKTOP.top && !c.desktop.rectFails &&
-           points_on_screen(c);
+    return c.desktop.foreground == FRONT && !c.desktop.rectFails &&
+           MonitorFromPoint({c.desktop.left, c.desktop.top}, MONITOR_DEFAULTTONULL) != nullptr && points_on_screen(c);
 }
 
-// Plays one case and compares cursor and hook events with the calls it expects.
-static void play(const Mimicor& mimicor, const Case& c)
+// Plays one case over the window, moved to the case's corner, and compares cursor and hook
+// events with the calls it expects; the hooks report points as physical ones.
+static void play(const Mimicor& mimicor, HWND window, const Case& c)
 {
-    check(move_cursor(700, 700), "%s: the cursor could not be moved away first", c.name);
+    SetWindowPos(window, nullptr, c.desktop.left, c.desktop.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetForegroundWindow(window);
+    const POINT away = parking_point();
+    check(move_cursor(away.x, away.y), "%s: the cursor could not be moved away first", c.name);
+    RECT rect;
+    GetWindowRect(window, &rect);
+    check(GetForegroundWindow() == window && rect.left == c.desktop.left && rect.top == c.desktop.top,
+          "%s: the window is not in front with its corner at (%ld, %ld)", c.name, c.desktop.left, c.desktop.top);
     hooks_clear();
     const int32_t result = mimicor.mevent(c.args[0], c.args[1], c.args[2], c.args[3]);
     pump_for(50);
     check(result == c.result, "%s: result %ld", c.name, static_cast<long>(result));
 
-    POINT expected_cursor = {700, 700};
+    POINT expected_cursor = away;
     uint32_t expected = 0;
     bool events_ok = true;
     HookEvent seen[16];
@@ -58,8 +68,9 @@ static void play(const Mimicor& mimicor, const Case& c)
             continue;
         if (expected < count) {
             const HookEvent& e = seen[expected];
-            events_ok = events_ok && !e.key && e.message == hook_message(call.a) && e.point.x == call.b &&
-                        e.point.y == call.c && (e.flags & LLMHF_INJECTED) != 0;
+            const POINT at = hook_point({call.b, call.c});
+            events_ok = events_ok && !e.key && e.message == hook_message(call.a) && e.point.x == at.x &&
+                        e.point.y == at.y && (e.flags & LLMHF_INJECTED) != 0;
         }
         expected++;
     }
@@ -77,7 +88,8 @@ static void play(const Mimicor& mimicor, const Case& c)
 // A double click delivers the double-click message to a window whose class asks for it.
 static void check_double_click(const Mimicor& mimicor, int32_t action, UINT second_down, const char* name)
 {
-    move_cursor(700, 700);
+    const POINT away = parking_point();
+    move_cursor(away.x, away.y);
     pump_for(GetDoubleClickTime() + 50);  // the double click must not pair with an earlier click
     received_count = 0;
     mimicor.mevent(action, 30, 40, 0);
@@ -107,15 +119,22 @@ int main()
           "the target window is in front with its corner at (%ld, %ld)", rect.left, rect.top);
 
     check(hooks_start(), "the low-level hooks are set");
-    uint32_t played = 0;
+    uint32_t played = 0, elsewhere = 0;
     for (const Case& c : MOUSE_CASES) {
         if (!playable(c))
             continue;
-        play(mimicor, c);
+        play(mimicor, window, c);
         played++;
+        elsewhere += points_off_primary(c);
     }
     hooks_stop();
-    printf("%u mouse cases played on the real desktop\n", played);
+    printf("%u mouse cases played on the real desktop, %u of them left of or above the primary monitor\n", played,
+           elsewhere);
+    check(GetSystemMetrics(SM_XVIRTUALSCREEN) >= 0 || elsewhere > 0,
+          "the desktop has a monitor left of the primary, but no case was played there");
+
+    SetWindowPos(window, nullptr, DESKTOP.left, DESKTOP.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetForegroundWindow(window);
 
     check_double_click(mimicor, 8, WM_LBUTTONDBLCLK, "left double click");
     check_double_click(mimicor, 9, WM_RBUTTONDBLCLK, "right double click");

@@ -161,6 +161,10 @@ static DWORD WINAPI windows_main(void* ready)
     target = popup("HeldTarget", "target", TARGET, 0);
     front = popup("STATIC", "front", FRONT, WS_BORDER);
     edit = popup("EDIT", EDIT_TEXT, EDIT, WS_BORDER | ES_LEFT);
+    // Painted before the clicks begin: at a high DPI the first paint loads scaled fonts, and
+    // a thread busy with it would take a click only after the test has looked.
+    for (HWND window : {target, front, edit})
+        UpdateWindow(window);
     SetEvent(static_cast<HANDLE>(ready));
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
@@ -173,7 +177,8 @@ static DWORD WINAPI windows_main(void* ready)
 // Puts the front window in front and the cursor away from every window.
 static bool reset_desktop()
 {
-    move_cursor(1200, 900);
+    const POINT away = parking_point();
+    move_cursor(away.x, away.y);
     SetForegroundWindow(front);
     for (int i = 0; i < 50 && GetForegroundWindow() != front; ++i)
         Sleep(10);
@@ -254,7 +259,8 @@ static void check_refused(const Mimicor& mimicor)
         Sleep(100);
         POINT cursor;
         GetCursorPos(&cursor);
-        check(result == MIMICOR_REFUSED && received().empty() && cursor.x == 1200 && cursor.y == 900,
+        const POINT away = parking_point();
+        check(result == MIMICOR_REFUSED && received().empty() && cursor.x == away.x && cursor.y == away.y,
               "%s: result %ld, %u messages, cursor at (%ld, %ld)", c.name, static_cast<long>(result),
               static_cast<unsigned>(received().size()), cursor.x, cursor.y);
     }

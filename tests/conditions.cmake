@@ -1,0 +1,89 @@
+# The conditions of conditions.txt as CTest fixtures, and windows_test(), which adds a
+# Windows-side test once under each of them. Every condition has a work folder, a display,
+# a Wine prefix and a desktop lock of its own, so the conditions run side by side.
+set(WINE_DESKTOP ${PROJECT_SOURCE_DIR}/scripts/wine-desktop)
+set(CONDITIONS_DIR ${CMAKE_BINARY_DIR}/conditions)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/conditions.txt condition_lines REGEX "^[a-z]")
+
+# The conditions that can be made on this machine; the others get one test that says why not.
+set(CONDITIONS)
+set(NEGATIVE_MONITOR_CONDITIONS)
+foreach(line ${condition_lines})
+    string(REGEX REPLACE " +" ";" fields "${line}")
+    list(GET fields 0 condition)
+    execute_process(COMMAND ${WINE_DESKTOP} why-not ${condition} RESULT_VARIABLE cannot OUTPUT_VARIABLE reason
+        OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(cannot)
+        add_test(NAME ${condition}/not-run COMMAND ${CMAKE_COMMAND} -E echo "condition ${condition} not run: ${reason}")
+        set_tests_properties(${condition}/not-run PROPERTIES LABELS ${condition} SKIP_REGULAR_EXPRESSION " not run: ")
+        continue()
+    endif()
+    list(APPEND CONDITIONS ${condition})
+    list(GET fields 2 wine)
+    list(GET fields 3 prefix)
+    list(GET fields 4 dpi)
+    list(GET fields 5 monitors)
+    set(state ${CONDITIONS_DIR}/${condition}/wine)
+    # Whether a monitor lies left of or above the primary one, at negative coordinates.
+    if(monitors MATCHES "-")
+        set(CONDITION_${condition}_NEGATIVE yes)
+        list(APPEND NEGATIVE_MONITOR_CONDITIONS ${condition})
+    else()
+        set(CONDITION_${condition}_NEGATIVE no)
+    endif()
+    # The display and the prefix for the condition's tests, stopped at the end.
+    add_test(NAME ${condition}/start COMMAND ${WINE_DESKTOP} start ${state} ${condition} ${CMAKE_BINARY_DIR})
+    add_test(NAME ${condition}/stop COMMAND ${WINE_DESKTOP} stop ${state})
+    set_tests_properties(${condition}/start PROPERTIES FIXTURES_SETUP ${condition}-desktop LABELS ${condition}
+        TIMEOUT 1800)  # the first start on a machine may make a Debian root
+    set_tests_properties(${condition}/stop PROPERTIES FIXTURES_CLEANUP ${condition}-desktop LABELS ${condition})
+    # The proof that the condition took effect, before any other test of it runs.
+    add_test(NAME ${condition}/condition COMMAND ${WINE_DESKTOP} exec ${state} $<TARGET_FILE:condition_test>
+        ${wine} ${prefix} ${dpi} ${monitors})
+    set_tests_properties(${condition}/condition PROPERTIES FIXTURES_REQUIRED ${condition}-desktop
+        FIXTURES_SETUP ${condition} LABELS ${condition} TIMEOUT 120)
+endforeach()
+
+# windows_test(NAME [DESKTOP] [PROGRAM] [WORKING_DIRECTORY DIR] [TIMEOUT S] [CONDITIONS C...]
+#              COMMAND ... [REQUIRES FIXTURE...] [PROPERTIES ...])
+# Adds the test NAME under every condition (or those CONDITIONS names), as CONDITION/NAME with
+# the label CONDITION, after the condition's proof and the fixtures REQUIRES names. In COMMAND,
+# WORKING_DIRECTORY, REQUIRES and PROPERTIES, <state> stands for the condition's Wine state
+# (what scripts/wine-desktop exec takes), <work> for a work folder of the condition's own,
+# <condition> for its name and <negative-monitor> for yes or no. PROGRAM: COMMAND is a Windows
+# program, run under the condition's Wine. DESKTOP: the test uses the real input stream, so it
+# runs alone on its display.
+function(windows_test name)
+    cmake_parse_arguments(ARG "DESKTOP;PROGRAM" "WORKING_DIRECTORY;TIMEOUT" "COMMAND;REQUIRES;PROPERTIES;CONDITIONS"
+        ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    if(NOT DEFINED ARG_CONDITIONS AND NOT "CONDITIONS" IN_LIST ARG_KEYWORDS_MISSING_VALUES)
+        set(ARG_CONDITIONS ${CONDITIONS})
+    endif()
+    foreach(condition ${ARG_CONDITIONS})
+        set(parts COMMAND "${ARG_COMMAND}" REQUIRES "${ARG_REQUIRES}" PROPERTIES "${ARG_PROPERTIES}"
+            WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}")
+        string(REPLACE "<state>" ${CONDITIONS_DIR}/${condition}/wine parts "${parts}")
+        string(REPLACE "<work>" ${CONDITIONS_DIR}/${condition} parts "${parts}")
+        string(REPLACE "<condition>" ${condition} parts "${parts}")
+        string(REPLACE "<negative-monitor>" ${CONDITION_${condition}_NEGATIVE} parts "${parts}")
+        cmake_parse_arguments(THIS "" "WORKING_DIRECTORY" "COMMAND;REQUIRES;PROPERTIES" ${parts})
+        if(ARG_PROGRAM)
+            list(PREPEND THIS_COMMAND ${WINE_DESKTOP} exec ${CONDITIONS_DIR}/${condition}/wine)
+        endif()
+        if(THIS_WORKING_DIRECTORY)
+            file(MAKE_DIRECTORY ${THIS_WORKING_DIRECTORY})
+            add_test(NAME ${condition}/${name} COMMAND ${THIS_COMMAND} WORKING_DIRECTORY ${THIS_WORKING_DIRECTORY})
+        else()
+            add_test(NAME ${condition}/${name} COMMAND ${THIS_COMMAND})
+        endif()
+        set_tests_properties(${condition}/${name} PROPERTIES FIXTURES_REQUIRED
+            "${condition};${condition}-desktop;${THIS_REQUIRES}"
+            LABELS ${condition} TIMEOUT ${ARG_TIMEOUT} ${THIS_PROPERTIES})
+        if(ARG_DESKTOP)
+            set_tests_properties(${condition}/${name} PROPERTIES RESOURCE_LOCK ${condition}-input)
+        endif()
+    endforeach()
+endfunction()

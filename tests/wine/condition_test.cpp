@@ -1,0 +1,84 @@
+// Proves that a condition of tests/conditions.txt took effect before its tests run: the
+// Wine version, WOW64, the DPI that scales DPI-unaware programs, and the monitors.
+//   condition_test WINE_MAJOR win32|win64 DPI MONITORS
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "tests/wine/harness.h"
+
+typedef const char*(__cdecl* WineVersionFn)();
+typedef HANDLE(WINAPI* SetThreadDpiAwarenessContextFn)(HANDLE);
+
+// Collects one monitor as WIDTHxHEIGHT+LEFT+TOP, the primary first.
+static BOOL CALLBACK add_monitor(HMONITOR handle, HDC, RECT*, LPARAM data)
+{
+    std::string& list = *reinterpret_cast<std::string*>(data);
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    GetMonitorInfoA(handle, &info);
+    const RECT& r = info.rcMonitor;
+    char text[64];
+    snprintf(text, sizeof text, "%ldx%ld%+ld%+ld", r.right - r.left, r.bottom - r.top, r.left, r.top);
+    if (info.dwFlags & MONITORINFOF_PRIMARY)
+        list = text + (list.empty() ? "" : "," + list);
+    else
+        list += (list.empty() ? "" : ",") + std::string(text);
+    return TRUE;
+}
+
+// The monitors as this thread sees them.
+static std::string monitors()
+{
+    std::string list;
+    EnumDisplayMonitors(nullptr, nullptr, add_monitor, reinterpret_cast<LPARAM>(&list));
+    return list;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 5) {
+        printf("usage: condition_test WINE_MAJOR win32|win64 DPI MONITORS\n");
+        return 2;
+    }
+    const int wine_major = atoi(argv[1]);
+    const bool wow64_expected = strcmp(argv[2], "win64") == 0;
+    const int dpi = atoi(argv[3]);
+    const char* expected_monitors = argv[4];
+
+    WineVersionFn wine_version =
+        reinterpret_cast<WineVersionFn>(export_address(GetModuleHandleA("ntdll.dll"), "wine_get_version"));
+    const char* version = wine_version != nullptr ? wine_version() : "none";
+    printf("Wine %s\n", version);
+    check(atoi(version) == wine_major, "Wine %s, expected %d", version, wine_major);
+
+    BOOL wow64 = FALSE;
+    IsWow64Process(GetCurrentProcess(), &wow64);
+    printf("IsWow64Process: %s\n", wow64 ? "TRUE" : "FALSE");
+    check((wow64 != FALSE) == wow64_expected, "IsWow64Process %s in a %s prefix", wow64 ? "TRUE" : "FALSE", argv[2]);
+
+    // As a DPI-unaware program, which this one is, the screen is scaled down by the DPI.
+    const int physical_width = atoi(expected_monitors), physical_height = atoi(strchr(expected_monitors, 'x') + 1);
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    printf("the primary monitor as a DPI-unaware program sees it: %dx%d\n", width, height);
+    check(width == MulDiv(physical_width, 96, dpi) && height == MulDiv(physical_height, 96, dpi),
+          "a DPI-unaware program sees %dx%d, expected %dx%d at %d dpi", width, height,
+          MulDiv(physical_width, 96, dpi), MulDiv(physical_height, 96, dpi), dpi);
+
+    // Per-monitor aware, the DPI and the monitors as they are.
+    SetThreadDpiAwarenessContextFn set_awareness = reinterpret_cast<SetThreadDpiAwarenessContextFn>(
+        export_address(GetModuleHandleA("user32.dll"), "SetThreadDpiAwarenessContext"));
+    if (set_awareness == nullptr || set_awareness(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-4))) == nullptr)
+        SetProcessDPIAware();
+    HDC screen = GetDC(nullptr);
+    const int system_dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    printf("DPI %d\n", system_dpi);
+    check(system_dpi == dpi, "DPI %d, expected %d", system_dpi, dpi);
+    const std::string seen = monitors();
+    printf("monitors %s\n", seen.c_str());
+    check(seen == expected_monitors, "monitors %s, expected %s", seen.c_str(), expected_monitors);
+    return finish();
+}

@@ -128,19 +128,23 @@ static void window_missed(const Observations& seen, std::vector<Finding>& findin
                         "the host types"});
 }
 
-// Whether Windows scales this process's coordinates: DPI-unaware or system-aware on a scaled monitor.
+const char* awareness_name(Awareness awareness)
+{
+    switch (awareness) {
+    case Awareness::Unaware: return "DPI-unaware";
+    case Awareness::System: return "system DPI-aware";
+    case Awareness::PerMonitor: return "per-monitor DPI-aware";
+    default: return "of unknown DPI awareness";
+    }
+}
+
+// Whether Windows scales this program's own coordinates: DPI-unaware or system-aware on a scaled monitor.
 static bool scaled(const Observations& seen)
 {
     return (seen.awareness == Awareness::Unaware || seen.awareness == Awareness::System) && seen.largestScale > 100;
 }
 
-// What the awareness is called in a finding.
-static const char* awareness_name(Awareness awareness)
-{
-    return awareness == Awareness::Unaware ? "DPI-unaware" : "only system DPI-aware";
-}
-
-// The cursor landed elsewhere, or may on this desktop.
+// The cursor landed elsewhere, or may for a host on this desktop.
 static void cursor_elsewhere(const Observations& seen, std::vector<Finding>& findings)
 {
     if (dll_silent(seen))
@@ -164,11 +168,11 @@ static void cursor_elsewhere(const Observations& seen, std::vector<Finding>& fin
                                 "the cursor"});
         return;
     }
-    if (!seen.live && scaled(seen))
+    if (seen.largestScale > 100)
         findings.push_back({"dpi-scaling",
-                            format("this program is %s on a monitor scaled to %u%%: Windows scales the "
-                                   "coordinates of such a host, so points taken from a DPI-aware program land "
-                                   "elsewhere", awareness_name(seen.awareness), seen.largestScale),
+                            format("a DPI-unaware host is scaled to %u%% on monitor %u: Windows scales the "
+                                   "coordinates such a host passes and gets there, so points it takes from a "
+                                   "DPI-aware program land elsewhere", seen.largestScale, seen.scaledMonitor),
                             advice});
 }
 

@@ -25,8 +25,9 @@ struct Observations {
     char inputDesktop[32] = "";  // its name; "" when it could not be opened
     Known remoteSession = Known::Unknown;
     uint32_t integrity = 0;
-    Awareness awareness = Awareness::Unknown;
+    Awareness awareness = Awareness::Unknown;  // this program's own
     uint32_t largestScale = 0;  // percent, of the monitor scaled most
+    uint32_t scaledMonitor = 0; // its number in the monitors line, from 1
     uint32_t timerCurrent = 0, timerFinest = 0, timerCoarsest = 0;  // 100 ns units
     // The live checks.
     bool live = false;
@@ -51,6 +52,9 @@ std::vector<Finding> diagnose(const Observations& seen);
 // it wakes on a tick, the first one at least 50 ms after it began, so it lasts up to
 // one tick past the last whole tick within 50 ms (62.5 ms with 15.625 ms ticks, 51 with 1 ms).
 double hold_upper_ms(uint32_t resolution);
+
+// "DPI-unaware", "system DPI-aware", "per-monitor DPI-aware", or "of unknown DPI awareness".
+const char* awareness_name(Awareness awareness);
 
 // "low", "medium", "high", ... for an integrity level.
 const char* integrity_name(uint32_t level);

@@ -245,19 +245,20 @@ struct Monitor {
     bool primary;
 };
 
-// Collects one monitor.
+// Collects one monitor, the primary first.
 static BOOL CALLBACK add_monitor(HMONITOR handle, HDC, RECT*, LPARAM data)
 {
     std::vector<std::pair<HMONITOR, Monitor>>& monitors = *reinterpret_cast<std::vector<std::pair<HMONITOR, Monitor>>*>(data);
     MONITORINFO info = {};
     info.cbSize = sizeof info;
     GetMonitorInfoA(handle, &info);
-    monitors.push_back({handle, {info.rcMonitor, 0, (info.dwFlags & MONITORINFOF_PRIMARY) != 0}});
+    const bool primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+    monitors.insert(primary ? monitors.begin() : monitors.end(), {handle, {info.rcMonitor, 0, primary}});
     return TRUE;
 }
 
-// Every monitor with its scale. The scales are read per-monitor aware for the moment,
-// so that Windows reports the real ones and not what it shows a DPI-unaware process.
+// Every monitor with its scale, the primary first. The scales are read per-monitor aware
+// for the moment, so that Windows reports the real ones and not what it shows a DPI-unaware process.
 static std::vector<Monitor> monitors()
 {
     std::vector<std::pair<HMONITOR, Monitor>> found;
@@ -279,36 +280,38 @@ static std::vector<Monitor> monitors()
     return result;
 }
 
-// What an awareness is called in the report.
-static const char* awareness_text(Awareness awareness)
-{
-    switch (awareness) {
-    case Awareness::Unaware: return "DPI-unaware";
-    case Awareness::System: return "system DPI-aware";
-    case Awareness::PerMonitor: return "per-monitor DPI-aware";
-    default: return "not available";
-    }
-}
-
-// DPI awareness of this process and the scale of each monitor.
+// This program's DPI awareness, and what a DPI-unaware host gets on each monitor: Windows
+// scales such a host's coordinates on every monitor above 100%.
 static void check_dpi(const std::vector<Monitor>& screens, Report& report, Observations& seen)
 {
     const char* how = "";
     seen.awareness = process_awareness(&how);
-    std::string scales;
-    for (const Monitor& m : screens) {
-        scales += (scales.empty() ? "" : ", ") + (m.scale != 0 ? format("%u%%", m.scale) : std::string("unknown"));
-        seen.largestScale = m.scale > seen.largestScale ? m.scale : seen.largestScale;
+    std::string scaled, unscaled;
+    uint32_t unscaled_count = 0;
+    bool known = !screens.empty();
+    for (size_t i = 0; i < screens.size(); ++i) {
+        const uint32_t scale = screens[i].scale, number = static_cast<uint32_t>(i + 1);
+        known = known && scale != 0;
+        if (scale > seen.largestScale) {
+            seen.largestScale = scale;
+            seen.scaledMonitor = number;
+        }
+        if (scale > 100) {
+            scaled += format("%s to %u%% on monitor %u", scaled.empty() ? "" : ",", scale, number);
+        } else {
+            unscaled += format("%s%u", unscaled.empty() ? "" : ", ", number);
+            unscaled_count++;
+        }
     }
-    const std::string detail = format("this process is %s (%s); monitors at ", awareness_text(seen.awareness), how) +
-                               (seen.largestScale != 0 ? scales : std::string("a scale not available (GetDpiForMonitor)"));
-    const bool scaled = (seen.awareness == Awareness::Unaware || seen.awareness == Awareness::System) &&
-                        seen.largestScale > 100;
-    if (scaled)
-        add_check(report, "environment", "dpi", Verdict::Warn,
-                  detail + ": Windows scales the coordinates of a DPI-unaware host on the scaled monitors");
+    std::string detail = format("this program is %s (%s); ", awareness_name(seen.awareness), how);
+    if (!known)
+        detail += "the monitors' scale is not available (GetDpiForMonitor)";
+    else if (scaled.empty())
+        detail += "a DPI-unaware host is not scaled: every monitor is at 100%";
     else
-        add_check(report, "environment", "dpi", Verdict::Ok, detail);
+        detail += "a DPI-unaware host is scaled" + scaled +
+                  (unscaled.empty() ? "" : format(", not on monitor%s ", unscaled_count > 1 ? "s" : "") + unscaled);
+    add_check(report, "environment", "dpi", Verdict::Ok, detail);
 }
 
 // How many monitors, where each is, and the virtual screen's bounds.
@@ -317,9 +320,11 @@ static void check_monitors(const std::vector<Monitor>& screens, Report& report)
     const int32_t left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int32_t right = left + GetSystemMetrics(SM_CXVIRTUALSCREEN), bottom = top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
     std::string detail = format("%u monitor%s", static_cast<uint32_t>(screens.size()), screens.size() == 1 ? "" : "s");
-    for (const Monitor& m : screens)
-        detail += format(", (%ld, %ld) to (%ld, %ld)%s", m.rect.left, m.rect.top, m.rect.right, m.rect.bottom,
-                         m.primary ? " primary" : "");
+    for (size_t i = 0; i < screens.size(); ++i) {
+        const Monitor& m = screens[i];
+        detail += format("%s %u at (%ld, %ld) to (%ld, %ld)%s", i == 0 ? ":" : ",", static_cast<uint32_t>(i + 1),
+                         m.rect.left, m.rect.top, m.rect.right, m.rect.bottom, m.primary ? " primary" : "");
+    }
     detail += format("; virtual screen (%d, %d) to (%d, %d)", left, top, right, bottom);
     if (left < 0 || top < 0)
         detail += ": negative coordinates, a monitor left of or above the primary one, are normal and supported";

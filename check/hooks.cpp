@@ -94,6 +94,40 @@ void hooks_clear()
     LeaveCriticalSection(&seen_lock);
 }
 
+bool hook_key_is(uint32_t reported, uint32_t sent)
+{
+    const uint32_t left = sent == VK_SHIFT ? VK_LSHIFT : sent == VK_CONTROL ? VK_LCONTROL : sent == VK_MENU ? VK_LMENU : sent;
+    return reported == sent || reported == left;
+}
+
+// A window of this thread that is never shown and covers the virtual screen, for the
+// point conversions that need a window holding the point.
+static HWND virtual_screen_window()
+{
+    static HWND window = nullptr;
+    if (window == nullptr)
+        window = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "STATIC", "", WS_POPUP,
+                                 GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                                 GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+    return window;
+}
+
+POINT hook_point(POINT point)
+{
+    typedef BOOL(WINAPI * ConvertFn)(HWND, POINT*);
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    // Windows 8.1 and later; before, LogicalToPhysicalPoint did the same, and does nothing since.
+    ConvertFn convert = reinterpret_cast<ConvertFn>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "LogicalToPhysicalPointForPerMonitorDPI")));
+    if (convert == nullptr)
+        convert = reinterpret_cast<ConvertFn>(reinterpret_cast<void*>(GetProcAddress(user32, "LogicalToPhysicalPoint")));
+    POINT physical = point;
+    if (convert == nullptr || !convert(virtual_screen_window(), &physical))
+        return point;
+    return physical;
+}
+
 void pump_for(DWORD milliseconds)
 {
     const DWORD start = GetTickCount();

@@ -27,6 +27,16 @@ void hooks_stop();
 uint32_t hooks_events(HookEvent* events, uint32_t max);
 void hooks_clear();
 
+// Whether a key code the hooks reported is the key code sent: the same code, or for
+// VK_SHIFT, VK_CONTROL and VK_MENU their left-hand key (VK_LSHIFT, VK_LCONTROL, VK_LMENU),
+// which Windows reports for the generic one; Wine before 10 reports the generic code.
+bool hook_key_is(uint32_t reported, uint32_t sent);
+
+// Where the hooks report a point given in this thread's screen coordinates: the hooks
+// report physical ones, which differ from a DPI-unaware thread's on a scaled monitor.
+// (Converted with the DPI of the monitor the virtual screen mostly lies on.)
+POINT hook_point(POINT point);
+
 // Processes the calling thread's messages for the given time.
 void pump_for(DWORD milliseconds);
 

@@ -86,8 +86,9 @@ static uint32_t matching_buttons(const HookEvent* events, uint32_t count, const 
                                  POINT at)
 {
     uint32_t n = 0;
+    const POINT physical = hook_point(at);
     while (n < count && n < expected && !events[n].key && events[n].message == messages[n] &&
-           events[n].point.x == at.x && events[n].point.y == at.y && (events[n].flags & LLMHF_INJECTED) != 0)
+           events[n].point.x == physical.x && events[n].point.y == physical.y && (events[n].flags & LLMHF_INJECTED) != 0)
         n++;
     return n;
 }
@@ -215,7 +216,7 @@ static void check_calling_kevent(Live& live)
     const uint32_t n = wait_events(2, events, 8, 500);
     uint32_t matched = 0;
     for (uint32_t i = 0; i < n && i < 2; ++i)
-        matched += events[i].key && events[i].code == VK_SHIFT && (events[i].flags & LLKHF_INJECTED) != 0;
+        matched += events[i].key && hook_key_is(events[i].code, VK_SHIFT) && (events[i].flags & LLKHF_INJECTED) != 0;
     count_events(live.seen, 2, matched);
     if (problem.empty())
         add_check(live.report, "live", "calling-kevent", Verdict::Ok,
@@ -230,11 +231,30 @@ struct KeyEvent {
     bool up;
 };
 
-// A key event as text, "Shift down".
+// A key code as its name and hex, "VK_LSHIFT (0xA0)", "T (0x54)", or "0xE8" for one without a name.
+static std::string key_name(uint32_t code)
+{
+    static const struct {
+        uint32_t code;
+        const char* name;
+    } NAMES[] = {{VK_SHIFT, "VK_SHIFT"},     {VK_CONTROL, "VK_CONTROL"},   {VK_MENU, "VK_MENU"},
+                 {VK_LSHIFT, "VK_LSHIFT"},   {VK_RSHIFT, "VK_RSHIFT"},     {VK_LCONTROL, "VK_LCONTROL"},
+                 {VK_RCONTROL, "VK_RCONTROL"}, {VK_LMENU, "VK_LMENU"},     {VK_RMENU, "VK_RMENU"},
+                 {VK_CAPITAL, "VK_CAPITAL"}, {VK_END, "VK_END"},           {VK_RETURN, "VK_RETURN"},
+                 {VK_SPACE, "VK_SPACE"},     {VK_BACK, "VK_BACK"},         {VK_TAB, "VK_TAB"},
+                 {VK_ESCAPE, "VK_ESCAPE"}};
+    for (const auto& n : NAMES)
+        if (n.code == code)
+            return format("%s (0x%02X)", n.name, code);
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
+        return format("%c (0x%02X)", static_cast<char>(code), code);
+    return format("0x%02X", code);
+}
+
+// A key event as text, "VK_SHIFT (0x10) down".
 static std::string key_text(uint32_t code, bool up)
 {
-    const std::string name = code == VK_SHIFT ? "Shift" : format("%c", static_cast<char>(code));
-    return name + (up ? " up" : " down");
+    return key_name(code) + (up ? " up" : " down");
 }
 
 // Compares the hook's key events with the expected ones; returns how many match from the first, and why not all.
@@ -245,7 +265,7 @@ static uint32_t compare_keys(const HookEvent* events, uint32_t count, const KeyE
     for (; n < total && n < count; ++n) {
         const HookEvent& e = events[n];
         const bool up = (e.flags & LLKHF_UP) != 0;
-        if (!e.key || e.code != expected[n].code || up != expected[n].up) {
+        if (!e.key || !hook_key_is(e.code, expected[n].code) || up != expected[n].up) {
             *why = format("event %u is %s, expected %s", n + 1, e.key ? key_text(e.code, up).c_str() : "a mouse event",
                           key_text(expected[n].code, expected[n].up).c_str());
             return n;
@@ -539,6 +559,74 @@ static void check_double_click(Live& live)
                              "(0x0203) and up", count, seen_text.c_str()));
 }
 
+// Collects the first monitor with a negative coordinate.
+static BOOL CALLBACK find_negative_monitor(HMONITOR handle, HDC, RECT*, LPARAM data)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    GetMonitorInfoA(handle, &info);
+    if (info.rcMonitor.left >= 0 && info.rcMonitor.top >= 0)
+        return TRUE;
+    *reinterpret_cast<RECT*>(data) = info.rcMonitor;
+    return FALSE;
+}
+
+// _mspos@16 and _mevent@16 on a monitor left of or above the primary one, where every
+// coordinate may be negative: the cursor put exactly at its centre, and a click through
+// _mevent@16 into this window, moved onto that monitor.
+static void check_cursor_negative(Live& live)
+{
+    RECT monitor = {0, 0, 0, 0};
+    EnumDisplayMonitors(nullptr, nullptr, find_negative_monitor, reinterpret_cast<LPARAM>(&monitor));
+    if (monitor.left >= 0 && monitor.top >= 0) {
+        add_check(live.report, "live", "cursor-negative", Verdict::Skip,
+                  format("not run: no monitor lies left of or above the primary one here (virtual screen (%d, %d) "
+                         "to (%d, %d))", GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                         GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                         GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)));
+        return;
+    }
+    const POINT want = {(monitor.left + monitor.right) / 2, (monitor.top + monitor.bottom) / 2};
+    hooks_clear();
+    const int32_t result = call(live.dll.mspos, 0, want.x, want.y, MIMICOR_ABSOLUTE);
+    POINT got;
+    const bool exact = cursor_at(want, &got);
+    HookEvent events[4];
+    const uint32_t stray = hooks_events(events, 4);
+    note_cursor(live.seen, exact, want, got);
+
+    RECT home;
+    GetWindowRect(live.window.main, &home);
+    SetWindowPos(live.window.main, nullptr, monitor.left + 40, monitor.top + 40, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pump_for(GetDoubleClickTime() + 50);  // no pairing with the double click before
+    const POINT at = screen_point(live.window.main, BLANK_X, BLANK_Y);
+    clear_button_messages();
+    const uint32_t matched = click_at(live, at, GetForegroundWindow());
+    ButtonMessage messages[8];
+    const uint32_t count = button_messages(messages, 8);
+    const bool landed = count == 2 && messages[0].message == WM_LBUTTONDOWN && messages[1].message == WM_LBUTTONUP &&
+                        messages[0].point.x == BLANK_X && messages[0].point.y == BLANK_Y &&
+                        messages[1].point.x == BLANK_X && messages[1].point.y == BLANK_Y;
+    SetWindowPos(live.window.main, nullptr, home.left, home.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pump_for(50);
+
+    const std::string placed = format("_mspos@16(NULL, %ld, %ld, 1) returned %ld and put the cursor at (%ld, %ld)",
+                                      want.x, want.y, static_cast<long>(result), got.x, got.y);
+    const std::string clicked =
+        format("a click through _mevent@16 at (%ld, %ld), in this window moved onto the monitor at (%ld, %ld), reached "
+               "the hook as %u of its 2 button events and the window as %u button messages", at.x, at.y, monitor.left,
+               monitor.top, matched, count);
+    if (exact && result == MIMICOR_OK && stray == 0 && matched == 2 && landed)
+        add_check(live.report, "live", "cursor-negative", Verdict::Ok,
+                  placed + format(", exactly there; %s at (%d, %d)", clicked.c_str(), BLANK_X, BLANK_Y));
+    else
+        add_check(live.report, "live", "cursor-negative", Verdict::Fail,
+                  placed + (exact ? "" : format(", not (%ld, %ld)", want.x, want.y)) +
+                      (stray == 0 ? "" : format(", with %u key or button events", stray)) + "; " + clicked +
+                      (landed ? "" : format(", not down and up at (%d, %d)", BLANK_X, BLANK_Y)));
+}
+
 // What the desktop was before the live checks, to be put back after them.
 struct Scene {
     POINT cursor;
@@ -591,6 +679,7 @@ void check_live(const Exports& dll, Report& report, Observations& seen)
     check_cursor_relative(live);
     check_click(live);
     check_double_click(live);
+    check_cursor_negative(live);
     hooks_stop();
     restore(live, before);
 }

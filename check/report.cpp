@@ -15,7 +15,12 @@ static const char* section_title(const std::string& section)
 
 const char* verdict_name(Verdict verdict)
 {
-    return verdict == Verdict::Ok ? "ok" : verdict == Verdict::Warn ? "warn" : "FAIL";
+    switch (verdict) {
+    case Verdict::Ok: return "ok";
+    case Verdict::Warn: return "warn";
+    case Verdict::Fail: return "FAIL";
+    default: return "skip";
+    }
 }
 
 std::string format(const char* pattern, ...)
@@ -90,14 +95,15 @@ std::string findings_text(const Report& report)
 
 std::string summary_line(const Report& report)
 {
-    const uint32_t failed = count(report, Verdict::Fail);
-    std::string line = format("Summary: %u ok, %u warn, %u FAIL: ", count(report, Verdict::Ok),
-                              count(report, Verdict::Warn), failed);
+    const uint32_t failed = count(report, Verdict::Fail), skipped = count(report, Verdict::Skip);
+    std::string line = format("Summary: %u ok, %u warn, %u FAIL, %u skip: ", count(report, Verdict::Ok),
+                              count(report, Verdict::Warn), failed, skipped);
     if (failed > 0)
         return line + "this Mimicor.dll, or this desktop, fails the checks marked FAIL";
+    const char* const not_run = skipped > 0 ? "; the checks marked skip did not run" : "";
     if (!report.live)
-        return line + "the file is sound; run with --live to watch it type and click";
-    return line + "Mimicor.dll works on this desktop";
+        return line + "the file is sound; run with --live to watch it type and click" + not_run;
+    return line + "Mimicor.dll works on this desktop" + not_run;
 }
 
 std::string fatal_line(const Report& report)
@@ -155,8 +161,9 @@ std::string report_json(const Report& report)
     json += "\n  ],\n  \"findings\": [";
     for (size_t i = 0; i < report.findings.size(); ++i)
         json += std::string(i > 0 ? "," : "") + "\n    " + finding_json(report.findings[i]);
-    json += format("\n  ],\n  \"summary\": {\"ok\": %u, \"warn\": %u, \"fail\": %u},\n", count(report, Verdict::Ok),
-                   count(report, Verdict::Warn), count(report, Verdict::Fail));
+    json += format("\n  ],\n  \"summary\": {\"ok\": %u, \"warn\": %u, \"fail\": %u, \"skip\": %u},\n",
+                   count(report, Verdict::Ok), count(report, Verdict::Warn), count(report, Verdict::Fail),
+                   count(report, Verdict::Skip));
     if (!report.fatal.empty())
         json += "  \"reason\": " + json_string(report.fatal) + ",\n";
     return json + format("  \"exit\": %d\n}\n", exit_code(report));

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-enum class Verdict : uint8_t { Ok, Warn, Fail };
+// Skip: the check did not run, for the reason its detail gives; never counted as ok.
+enum class Verdict : uint8_t { Ok, Warn, Fail, Skip };
 
 struct CheckResult {
     std::string section;  // "file", "environment" or "live"
@@ -39,7 +40,7 @@ const int EXIT_PASSED = 0;
 const int EXIT_FAILED = 1;
 const int EXIT_CANNOT_CHECK = 2;
 
-// "ok", "warn" or "FAIL".
+// "ok", "warn", "FAIL" or "skip".
 const char* verdict_name(Verdict verdict);
 
 // Records a check, and prints it (after its section's title when the section changes).
@@ -57,7 +58,7 @@ std::string checks_text(const Report& report, size_t first);
 // The findings as an indented block under a title; empty when there are none.
 std::string findings_text(const Report& report);
 
-// "Summary: N ok, N warn, N FAIL" and what it means.
+// "Summary: N ok, N warn, N FAIL, N skip" and what it means.
 std::string summary_line(const Report& report);
 
 // The one line printed when the DLL could not be checked at all.

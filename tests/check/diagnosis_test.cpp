@@ -21,8 +21,9 @@ static Observations healthy()
     strcpy(seen.inputDesktop, "Default");
     seen.remoteSession = Known::No;
     seen.integrity = INTEGRITY_MEDIUM;
-    seen.awareness = Awareness::Unaware;
+    seen.awareness = Awareness::PerMonitor;
     seen.largestScale = 100;
+    seen.scaledMonitor = 1;
     seen.timerCurrent = 156250;
     seen.timerFinest = 5000;
     seen.timerCoarsest = 156250;
@@ -95,7 +96,8 @@ static const Row ROWS[] = {
          strcpy(s.frontWindow, "\"Untitled - Notepad\" (notepad.exe)");
          s.frontIntegrity = INTEGRITY_MEDIUM;
      }, {"focus-taken", "timer"}, "Notepad\" (notepad.exe) took the focus"},
-    {"DPI virtualisation", [](Observations& s) {
+    {"DPI virtualisation of this program", [](Observations& s) {
+         s.awareness = Awareness::Unaware;
          s.largestScale = 150;
          s.cursorExact = Known::No;
          s.cursorWanted[0] = 300;
@@ -105,16 +107,19 @@ static const Row ROWS[] = {
      }, {"dpi-scaling", "timer"}, "landed at (450, 300), not (300, 200): this program is DPI-unaware on a monitor scaled to 150%"},
     {"cursor moved by something else", [](Observations& s) { s.cursorExact = Known::No; },
      {"cursor-moved", "timer"}, "ClipCursor"},
-    {"system-aware on a scaled monitor, not live", [](Observations& s) {
+    {"per-monitor aware, the cursor missed on a scaled monitor", [](Observations& s) {
+         s.largestScale = 150;
+         s.cursorExact = Known::No;
+     }, {"cursor-moved", "timer"}, "ClipCursor"},
+    {"a scaled monitor, live", [](Observations& s) {
+         s.largestScale = 150;
+         s.scaledMonitor = 2;
+     }, {"dpi-scaling", "timer"}, "a DPI-unaware host is scaled to 150% on monitor 2"},
+    {"a scaled monitor, not live, this program system-aware", [](Observations& s) {
          s.live = false;
          s.awareness = Awareness::System;
          s.largestScale = 125;
-     }, {"dpi-scaling", "timer"}, "only system DPI-aware on a monitor scaled to 125%"},
-    {"per-monitor aware on a scaled monitor", [](Observations& s) {
-         s.live = false;
-         s.awareness = Awareness::PerMonitor;
-         s.largestScale = 150;
-     }, {"timer"}, "per process"},
+     }, {"dpi-scaling", "timer"}, "a DPI-unaware host is scaled to 125% on monitor 1"},
     {"low integrity", [](Observations& s) { s.integrity = INTEGRITY_LOW; },
      {"low-integrity", "timer"}, "runs at low integrity"},
     {"Windows 7, a program asked for 1 ms", [](Observations& s) {

@@ -21,6 +21,8 @@ TEST(Report, ExitCodeFollowsTheWorstVerdict)
         {with({Verdict::Ok, Verdict::Ok}), EXIT_PASSED},
         {with({Verdict::Ok, Verdict::Warn}), EXIT_PASSED},
         {with({Verdict::Warn, Verdict::Fail, Verdict::Ok}), EXIT_FAILED},
+        {with({Verdict::Ok, Verdict::Skip}), EXIT_PASSED},
+        {with({Verdict::Skip, Verdict::Fail}), EXIT_FAILED},
         {with({}), EXIT_PASSED},
     };
     for (const Row& row : rows)
@@ -36,6 +38,7 @@ TEST(Report, TextHasOneTitlePerSectionAndASummary)
     add_check(report, "file", "exports", Verdict::Ok, "three");
     add_check(report, "file", "imports", Verdict::Fail, "extra GetTickCount");
     add_check(report, "environment", "timer", Verdict::Warn, "not available");
+    add_check(report, "environment", "monitors", Verdict::Skip, "not run: no reason");
     report.findings.push_back({"timer", "a cause", "some advice"});
     EXPECT_EQ(report_text(report),
               "The file\n"
@@ -44,12 +47,13 @@ TEST(Report, TextHasOneTitlePerSectionAndASummary)
               "\n"
               "The environment\n"
               "warn  timer            not available\n"
+              "skip  monitors         not run: no reason\n"
               "\n"
               "Diagnosis\n"
               "  timer: a cause\n"
               "    what to do: some advice\n"
               "\n"
-              "Summary: 1 ok, 1 warn, 1 FAIL: this Mimicor.dll, or this desktop, fails the checks marked FAIL\n");
+              "Summary: 1 ok, 1 warn, 1 FAIL, 1 skip: this Mimicor.dll, or this desktop, fails the checks marked FAIL\n");
 }
 
 TEST(Report, CannotCheckIsOneLine)
@@ -73,6 +77,7 @@ TEST(Report, JsonHoldsEveryVerdictAndTheExitCode)
     report.dll = "Mimicor.dll";
     add_check(report, "file", "exports", Verdict::Ok, "three");
     add_check(report, "live", "typing", Verdict::Fail, "read back \"Tpe\"");
+    add_check(report, "live", "cursor-negative", Verdict::Skip, "no monitor");
     EXPECT_EQ(report_json(report),
               "{\n"
               "  \"checker\": \"mimicor-check 1.0.0\",\n"
@@ -80,11 +85,12 @@ TEST(Report, JsonHoldsEveryVerdictAndTheExitCode)
               "  \"live\": false,\n"
               "  \"checks\": [\n"
               "    {\"section\": \"file\", \"name\": \"exports\", \"verdict\": \"ok\", \"detail\": \"three\"},\n"
-              "    {\"section\": \"live\", \"name\": \"typing\", \"verdict\": \"FAIL\", \"detail\": \"read back \\\"Tpe\\\"\"}\n"
+              "    {\"section\": \"live\", \"name\": \"typing\", \"verdict\": \"FAIL\", \"detail\": \"read back \\\"Tpe\\\"\"},\n"
+              "    {\"section\": \"live\", \"name\": \"cursor-negative\", \"verdict\": \"skip\", \"detail\": \"no monitor\"}\n"
               "  ],\n"
               "  \"findings\": [\n"
               "  ],\n"
-              "  \"summary\": {\"ok\": 1, \"warn\": 0, \"fail\": 1},\n"
+              "  \"summary\": {\"ok\": 1, \"warn\": 0, \"fail\": 1, \"skip\": 1},\n"
               "  \"exit\": 1\n"
               "}\n");
 }

@@ -1,6 +1,6 @@
-# The README's table of exports states each C declaration again for host authors:
-# compiled after mimicor.h, a declaration that differs from the header's is an error.
-# Each row's ordinal must be its place, and its name the header's.
+# The README's tables that restate facts of the tree. Its table of exports states each C
+# declaration again for host authors: compiled after mimicor.h, a declaration that differs
+# from the header's is an error. Each row's ordinal must be its place, and its name the header's.
 file(STRINGS ${SOURCE_DIR}/README.md rows REGEX "^\\| [0-9] \\| `_[a-z]+@16` \\| `.*` \\|$")
 list(LENGTH rows count)
 if(NOT count EQUAL 3)
@@ -36,3 +36,29 @@ if(failed)
     message(FATAL_ERROR "the README's declarations are not the header's:\n${errors}")
 endif()
 message("the README's declarations agree with mimicor.h: ${names}")
+
+# The README's table under "Tested under" names the conditions of tests/conditions.txt, in order.
+file(STRINGS ${SOURCE_DIR}/tests/conditions.txt lines REGEX "^[a-z]")
+set(conditions)
+foreach(line ${lines})
+    string(REGEX MATCH "^[^ ]+" name "${line}")
+    list(APPEND conditions ${name})
+endforeach()
+file(READ ${SOURCE_DIR}/README.md readme)
+string(FIND "${readme}" "\n## Tested under\n" at)
+if(at EQUAL -1)
+    message(FATAL_ERROR "the README has no section \"## Tested under\"")
+endif()
+math(EXPR at "${at} + 17")
+string(SUBSTRING "${readme}" ${at} -1 section)
+string(REGEX REPLACE "\n## .*$" "" section "${section}")
+string(REGEX MATCHALL "\n\\| `[a-z0-9-]+` \\|" rows "${section}")
+set(listed)
+foreach(row ${rows})
+    string(REGEX MATCH "`([a-z0-9-]+)`" matched "${row}")
+    list(APPEND listed ${CMAKE_MATCH_1})
+endforeach()
+if(NOT "${listed}" STREQUAL "${conditions}")
+    message(FATAL_ERROR "the README's conditions are ${listed}, tests/conditions.txt has ${conditions}")
+endif()
+message("the README's table of conditions names those of tests/conditions.txt: ${conditions}")

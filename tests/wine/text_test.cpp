@@ -198,6 +198,23 @@ static std::vector<ButtonMessage> received()
     return copy;
 }
 
+// Waits until done() holds or two seconds passed, then a little longer for anything late:
+// the windows' thread takes its input when it gets to it, and a scaled window on a busy
+// machine repaints slowly.
+template <typename Done>
+static void wait_until(Done done)
+{
+    for (int i = 0; i < 200 && !done(); ++i)
+        Sleep(10);
+    Sleep(50);
+}
+
+// The edit control's selection, as its own thread reports it once it has taken its input.
+static void selection(DWORD* start, DWORD* end)
+{
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(start), reinterpret_cast<LPARAM>(end));
+}
+
 struct HeldCase {
     const char* name;
     int32_t button;
@@ -221,7 +238,7 @@ static void check_held_clicks(const Mimicor& mimicor)
     for (const HeldCase& c : HELD_CASES) {
         check(reset_desktop(), "%s: the front window is not in front", c.name);
         const int32_t result = mimicor_click_held(mimicor.mevent, c.button, offset_x, offset_y, c.milliseconds);
-        Sleep(150);
+        wait_until([] { return received().size() >= 2; });
         const std::vector<ButtonMessage> seen = received();
         check(result == MIMICOR_OK, "%s: result %ld", c.name, static_cast<long>(result));
         check(GetForegroundWindow() == target, "%s: the press did not bring the target to the front", c.name);
@@ -294,10 +311,13 @@ static void check_drag(const Mimicor& mimicor)
         check(reset_desktop(), "%s: the front window is not in front", c.name);
         SendMessageA(edit, EM_SETSEL, 0, 0);
         drag(mimicor.mevent, mimicor.mspos, character_point(c.from), character_point(c.to), c.steps);
-        Sleep(150);
-        DWORD start = 0, end = 0;
-        SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         const uint32_t low = c.from < c.to ? c.from : c.to, high = c.from < c.to ? c.to : c.from;
+        DWORD start = 0, end = 0;
+        wait_until([&] {
+            selection(&start, &end);
+            return start == low && end == high;
+        });
+        selection(&start, &end);
         check(GetForegroundWindow() == edit, "%s: the press did not bring the edit control to the front", c.name);
         check(start == low && end == high, "%s: selected %lu..%lu, expected %u..%u", c.name, start, end, low, high);
     }

@@ -4,56 +4,76 @@
 
 #include "include/mimicor.h"
 
-// The advice for an exact hold, the same wherever the timer comes up.
-static std::string timer_advice()
+// The advice for an exact hold, the same wherever the timer comes up; Windows 11 also
+// lowers the tick of a host whose windows are hidden unless it opts out.
+static std::string timer_advice(uint32_t build)
 {
-    return format("for an exact %d ms hold, have the host call timeBeginPeriod(1) before its input and "
-                  "timeEndPeriod(1) after; on Windows 10 version 2004 and later only the host's own call counts",
-                  MIMICOR_KEY_HOLD_MS);
+    std::string advice = format("for an exact %d ms hold, have the host call timeBeginPeriod(1) before its input and "
+                                "timeEndPeriod(1) after; on Windows 10 version 2004 and later only the host's own call "
+                                "counts", MIMICOR_KEY_HOLD_MS);
+    if (build >= 22000)
+        advice += "; on Windows 11 it keeps the finer tick while its windows are minimised or hidden only after "
+                  "SetProcessInformation(ProcessPowerThrottling) with PROCESS_POWER_THROTTLING_IGNORE_TIMER_RESOLUTION";
+    return advice;
 }
 
-double hold_upper_ms(uint32_t resolution)
+// This program runs where no user is: session 0, or a window station no one sees.
+static void no_user_here(const Observations& seen, std::vector<Finding>& findings)
 {
-    if (resolution == 0)
-        return MIMICOR_KEY_HOLD_MS;
-    const uint32_t hold = MIMICOR_KEY_HOLD_MS * 10000u;  // in 100 ns units
-    // A wait that starts just after a tick ends on the tick after the last whole one in the hold.
-    const uint32_t ticks = hold / resolution + 1;
-    return static_cast<double>(ticks) * resolution / 10000.0;
-}
-
-const char* integrity_name(uint32_t level)
-{
-    if (level >= INTEGRITY_SYSTEM)
-        return "system";
-    if (level >= INTEGRITY_HIGH)
-        return "high";
-    if (level > INTEGRITY_MEDIUM)
-        return "medium plus";
-    if (level == INTEGRITY_MEDIUM)
-        return "medium";
-    if (level >= INTEGRITY_LOW)
-        return "low";
-    return "untrusted";
-}
-
-bool timer_per_process(uint32_t major, uint32_t build)
-{
-    return major > 10 || (major == 10 && build >= 19041);
-}
-
-// The input desktop is not the normal one: locked, or a secure desktop is up.
-static void locked_desktop(const Observations& seen, std::vector<Finding>& findings)
-{
-    if (seen.inputDesktopNormal != Known::No)
+    std::string where;
+    if (seen.sessionZero == Known::Yes)
+        where = "session 0, the services' session";
+    else if (seen.interactiveStation == Known::No)
+        where = "the window station \"" + std::string(seen.windowStation) + "\", which is not interactive";
+    else
         return;
-    const std::string desktop = seen.inputDesktop[0] != 0
-                                    ? "the input desktop is \"" + std::string(seen.inputDesktop) + "\", not \"Default\""
-                                    : std::string("the input desktop cannot be opened");
-    findings.push_back({"locked-desktop",
-                        desktop + ": the workstation is locked or a secure desktop (a UAC prompt, Ctrl+Alt+Del) is "
-                                  "up, and Windows sends synthesized input to neither",
-                        "unlock the workstation or answer the prompt, then run mimicor-check again"});
+    findings.push_back({"no-user-session",
+                        "this program runs in " + where + ": no user sees its desktop, and input sent from there "
+                        "reaches no window a user works in",
+                        "run the host in the user's own session, as the signed-in user, not as a service or a task "
+                        "that runs whether the user is signed in or not"});
+}
+
+// The session is disconnected, or another user's session has the console.
+static void disconnected(const Observations& seen, std::vector<Finding>& findings)
+{
+    if (seen.connection != Connection::Disconnected)
+        return;
+    findings.push_back({"disconnected-session",
+                        "this session is disconnected (a remote-desktop session whose window was closed, or a user "
+                        "switched away from with fast user switching): Windows delivers no input to it until it is "
+                        "connected again",
+                        "connect to the session again, or switch back to this user, before the host types"});
+}
+
+// The input desktop is not the one this program runs on, or not the normal one.
+static void other_desktop(const Observations& seen, std::vector<Finding>& findings)
+{
+    const std::string input = seen.inputDesktopName;
+    if (seen.inputDesktop == InputDesktop::Unopened || seen.inputDesktop == InputDesktop::Secure) {
+        if (seen.sessionZero == Known::Yes || seen.interactiveStation == Known::No)
+            return;  // no-user-session says why
+        const std::string desktop = input.empty() ? std::string("the input desktop cannot be opened")
+                                                  : "the input desktop is \"" + input + "\", not \"Default\"";
+        findings.push_back({"locked-desktop",
+                            desktop + ": the workstation is locked or a secure desktop (a UAC prompt, Ctrl+Alt+Del) "
+                                      "is up, and Windows sends synthesized input to neither",
+                            "unlock the workstation or answer the prompt, then run mimicor-check again"});
+        return;
+    }
+    if (seen.threadDesktopName[0] != 0 && !input.empty() && input != seen.threadDesktopName) {
+        findings.push_back({"other-desktop",
+                            "this program runs on the desktop \"" + std::string(seen.threadDesktopName) +
+                                "\", but input goes to \"" + input + "\": Windows drops input sent from a desktop "
+                                "that is not the input desktop",
+                            "run the host on the desktop the user works on"});
+        return;
+    }
+    if (seen.inputDesktop == InputDesktop::Other)
+        findings.push_back({"own-desktop",
+                            "the input desktop is \"" + input + "\", one of a program's own, not \"Default\": "
+                            "input reaches only programs that run on it, as this one does",
+                            "run the host on \"" + input + "\" too, as it is here, or on the normal desktop"});
 }
 
 // Not even the checker's own key press reached its hook: input is blocked before any window.
@@ -62,12 +82,12 @@ static void input_blocked(const Observations& seen, std::vector<Finding>& findin
     if (!seen.live || seen.controlSeen != Known::No)
         return;
     std::string why = "another program has called BlockInput, or the workstation is locked or a secure desktop is up";
-    if (seen.inputDesktopNormal == Known::No)
+    if (seen.inputDesktop == InputDesktop::Unopened || seen.inputDesktop == InputDesktop::Secure)
         why = "the input desktop is not the normal one (see locked-desktop)";
     else if (seen.remoteSession == Known::Yes)
         why = "this remote-desktop session's window is minimised, or its connection is not active";
     findings.push_back({"input-blocked",
-                        "no event reached the low-level hook, not even a key press that mimicor-check sent itself: "
+                        "no event reached the low-level hook, not even a mouse move that mimicor-check sent itself: "
                         "Windows drops all synthesized input here; " + why,
                         "unlock the desktop and close any UAC prompt, restore a minimised remote-desktop window, "
                         "or end the program that blocks input"});
@@ -87,7 +107,7 @@ static void dll_events(const Observations& seen, std::vector<Finding>& findings)
         return;
     if (dll_silent(seen)) {
         findings.push_back({"dll-sends-nothing",
-                            format("a key press sent by mimicor-check itself reached its hook, but none of the %u "
+                            format("input that mimicor-check sent itself reached its hook, but none of the %u "
                                    "events that the DLL's calls should have made did: this Mimicor.dll returns "
                                    "without sending input", seen.dllEventsSent),
                             "replace it with the Mimicor.dll of the release package (its SHA-256 is in SHA256SUMS)"});
@@ -198,13 +218,21 @@ static void low_integrity(const Observations& seen, std::vector<Finding>& findin
                         "run the host at medium integrity, outside a sandbox"});
 }
 
-// What the measured holds were, when they were measured.
-static std::string measured(const Observations& seen)
+// What the measured holds were, and why the one as the process is differs from what a host
+// gets, when it does: this process does not sleep by the host's tick.
+static std::string measured(const Observations& seen, uint32_t hostTick)
 {
     if (seen.holdMs == 0)
         return "";
-    return format(" (measured here: %.1f ms as the process is, %.1f ms inside timeBeginPeriod(1))", seen.holdMs,
-                  seen.holdFineMs);
+    std::string text = format(" (measured here: %.1f ms as the process is, %.1f ms inside timeBeginPeriod(1)",
+                              seen.holdMs, seen.holdFineMs);
+    const HoldRange host = hold_range(hostTick);
+    if (seen.holdMs < host.low - 0.5)
+        text += format("; shorter than a %.3f ms tick gives, so this process's tick is finer than the one a host "
+                       "that never asks gets", hostTick / 10000.0);
+    else if (seen.holdMs > host.high + 3.0)
+        text += "; longer than the tick gives, a busy machine or a coarser tick than it reports";
+    return text + ")";
 }
 
 // How long the key hold lasts for a host on this Windows.
@@ -216,30 +244,32 @@ static void timer(const Observations& seen, std::vector<Finding>& findings)
     if (timer_per_process(seen.windowsMajor, seen.windowsBuild)) {
         std::string cause = format("Windows 10 version 2004 and later keep the timer resolution per process: a "
                                    "host that never calls timeBeginPeriod gets the default tick (%.3f ms), so its "
-                                   "%d ms hold lasts about %.1f ms; a host that calls timeBeginPeriod(1) gets about "
-                                   "%d ms", defaultTick / 10000.0, MIMICOR_KEY_HOLD_MS, hold_upper_ms(defaultTick),
-                                   MIMICOR_KEY_HOLD_MS);
+                                   "%d ms hold lasts ", defaultTick / 10000.0, MIMICOR_KEY_HOLD_MS) +
+                            hold_range_text(defaultTick) +
+                            "; a host that calls timeBeginPeriod(1) gets " + hold_range_text(10000);
         if (seen.windowsBuild >= 22000)
             cause += "; on Windows 11 a host whose windows are minimised or hidden may not get the finer tick "
                      "even when it asks";
-        findings.push_back({"timer", cause + measured(seen), timer_advice()});
+        findings.push_back({"timer", cause + measured(seen, defaultTick), timer_advice(seen.windowsBuild)});
         return;
     }
     const std::string now = seen.timerCurrent != 0
-                                ? format("now %.3f ms, so a %d ms hold lasts %d to %.1f ms", seen.timerCurrent / 10000.0,
-                                         MIMICOR_KEY_HOLD_MS, MIMICOR_KEY_HOLD_MS, hold_upper_ms(seen.timerCurrent))
+                                ? format("now %.3f ms, so a %d ms hold lasts ", seen.timerCurrent / 10000.0,
+                                         MIMICOR_KEY_HOLD_MS) + hold_range_text(seen.timerCurrent)
                                 : std::string("its current tick is not known");
     findings.push_back({"timer",
-                        "this Windows shares one timer resolution among all programs: " + now +
-                            format(", and up to %.1f ms when no program asks for a finer tick",
-                                   hold_upper_ms(defaultTick)) + measured(seen),
-                        timer_advice()});
+                        "this Windows shares one timer resolution among all programs: " + now + ", and " +
+                            hold_range_text(defaultTick) + " when no program asks for a finer tick" +
+                            measured(seen, seen.timerCurrent != 0 ? seen.timerCurrent : defaultTick),
+                        timer_advice(seen.windowsBuild)});
 }
 
 std::vector<Finding> diagnose(const Observations& seen)
 {
     std::vector<Finding> findings;
-    locked_desktop(seen, findings);
+    no_user_here(seen, findings);
+    disconnected(seen, findings);
+    other_desktop(seen, findings);
     input_blocked(seen, findings);
     dll_events(seen, findings);
     window_missed(seen, findings);
@@ -248,11 +278,4 @@ std::vector<Finding> diagnose(const Observations& seen)
     low_integrity(seen, findings);
     timer(seen, findings);
     return findings;
-}
-
-double expected_hold_ms(uint32_t major, uint32_t build, uint32_t coarsest, uint32_t current, bool asked)
-{
-    if (timer_per_process(major, build) && !asked)
-        return hold_upper_ms(coarsest);
-    return hold_upper_ms(current);
 }

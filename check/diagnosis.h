@@ -6,23 +6,30 @@
 
 #include <vector>
 
+#include "check/integrity.h"
 #include "check/report.h"
+#include "check/timer.h"
 
 enum class Known : uint8_t { Unknown, No, Yes };
 enum class Awareness : uint8_t { Unknown, Unaware, System, PerMonitor };
 
-// Integrity levels as the last part of a token's integrity SID.
-const uint32_t INTEGRITY_LOW = 0x1000;
-const uint32_t INTEGRITY_MEDIUM = 0x2000;
-const uint32_t INTEGRITY_HIGH = 0x3000;
-const uint32_t INTEGRITY_SYSTEM = 0x4000;
+// The input desktop: the normal one, a secure one (locked, a UAC prompt), one of its own, or none that opens.
+enum class InputDesktop : uint8_t { Unknown, Normal, Secure, Other, Unopened };
+
+// The session's connection (WTSQuerySessionInformation's WTSConnectState), Unknown where not available.
+enum class Connection : uint8_t { Unknown, Active, Disconnected, Other };
 
 // What was seen. Zero, "" and Unknown mean not known.
 struct Observations {
     // The environment.
     uint32_t windowsMajor = 0, windowsMinor = 0, windowsBuild = 0;
-    Known inputDesktopNormal = Known::Unknown;
-    char inputDesktop[32] = "";  // its name; "" when it could not be opened
+    InputDesktop inputDesktop = InputDesktop::Unknown;
+    char inputDesktopName[32] = "";   // "" when it could not be opened
+    char threadDesktopName[32] = "";  // the desktop this program runs on
+    Known sessionZero = Known::Unknown;        // the services' session
+    Known interactiveStation = Known::Unknown; // the window station a user sees (WSF_VISIBLE)
+    char windowStation[64] = "";
+    Connection connection = Connection::Unknown;
     Known remoteSession = Known::Unknown;
     uint32_t integrity = 0;
     Awareness awareness = Awareness::Unknown;  // this program's own
@@ -31,7 +38,7 @@ struct Observations {
     uint32_t timerCurrent = 0, timerFinest = 0, timerCoarsest = 0;  // 100 ns units
     // The live checks.
     bool live = false;
-    Known controlSeen = Known::Unknown;  // a key press sent by the checker itself reached its hook
+    Known controlSeen = Known::Unknown;  // input sent by the checker itself reached its hook
     uint32_t dllEventsSent = 0;          // events the DLL's calls should have made
     uint32_t dllEventsSeen = 0;          // of those, the ones the hook saw, injected, as expected
     Known foregroundTaken = Known::Unknown;
@@ -48,20 +55,5 @@ struct Observations {
 // The likely causes of what was seen, most important first, with advice.
 std::vector<Finding> diagnose(const Observations& seen);
 
-// The longest a 50 ms Sleep lasts with a timer tick of resolution (100 ns units), in ms:
-// it wakes on a tick, the first one at least 50 ms after it began, so it lasts up to
-// one tick past the last whole tick within 50 ms (62.5 ms with 15.625 ms ticks, 51 with 1 ms).
-double hold_upper_ms(uint32_t resolution);
-
 // "DPI-unaware", "system DPI-aware", "per-monitor DPI-aware", or "of unknown DPI awareness".
 const char* awareness_name(Awareness awareness);
-
-// "low", "medium", "high", ... for an integrity level.
-const char* integrity_name(uint32_t level);
-
-// Whether this Windows keeps the timer resolution per process (Windows 10 version 2004, build 19041, and later).
-bool timer_per_process(uint32_t major, uint32_t build);
-
-// The longest a 50 ms hold should last in this process, in ms: on a Windows with a
-// per-process timer, a process that has not asked for a finer tick gets the coarsest.
-double expected_hold_ms(uint32_t major, uint32_t build, uint32_t coarsest, uint32_t current, bool asked);

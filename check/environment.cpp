@@ -1,59 +1,47 @@
-// The environment checks. Every query a Windows version may lack is looked up with
-// GetProcAddress and reported as not available where it is missing.
+// The environment checks. Every query a Windows version may lack comes from the table of
+// system functions and is reported as not available where it is missing.
 #include <windows.h>
 
 #include "check/environment.h"
 
 #include <vector>
 
+#include "check/console.h"
+#include "check/system.h"
 #include "include/mimicor.h"
 
-// Signatures of the functions looked up at run time.
-typedef LONG(WINAPI* RtlGetVersionFn)(OSVERSIONINFOEXW*);
-typedef LONG(WINAPI* NtQueryTimerResolutionFn)(ULONG* coarsest, ULONG* finest, ULONG* current);
-typedef BOOL(WINAPI* IsWow64Process2Fn)(HANDLE, USHORT*, USHORT*);
-typedef BOOL(WINAPI* IsWow64ProcessFn)(HANDLE, BOOL*);
-typedef HANDLE(WINAPI* GetThreadDpiAwarenessContextFn)();
-typedef HANDLE(WINAPI* SetThreadDpiAwarenessContextFn)(HANDLE);
-typedef int(WINAPI* GetAwarenessFromDpiAwarenessContextFn)(HANDLE);
-typedef HRESULT(WINAPI* GetProcessDpiAwarenessFn)(HANDLE, int*);
-typedef BOOL(WINAPI* IsProcessDPIAwareFn)();
-typedef HRESULT(WINAPI* GetDpiForMonitorFn)(HMONITOR, int, UINT*, UINT*);
+// WTSQuerySessionInformation's WTSConnectState and its two answers that matter here.
+static const DWORD THIS_SESSION = static_cast<DWORD>(-1);  // WTS_CURRENT_SESSION
+static const int WTS_CONNECT_STATE = 8;
+static const int WTS_ACTIVE = 0, WTS_DISCONNECTED = 4;
 
-// A function of a system DLL, or nullptr where this Windows lacks it.
-template <typename Fn>
-static Fn system_function(const char* dll, const char* name)
+// A string value under a key of HKLM, "" when absent.
+static std::string machine_string(const wchar_t* path, const wchar_t* name)
 {
-    HMODULE module = GetModuleHandleA(dll);
-    if (module == nullptr)
-        module = LoadLibraryA(dll);
-    return module != nullptr ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
-}
-
-// A string value under HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion, "" when absent.
-static std::string version_string(const char* name)
-{
-    char text[64] = "";
-    DWORD size = sizeof text - 1, type = 0;
+    wchar_t text[64] = L"";
+    DWORD size = sizeof text - sizeof text[0], type = 0;
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", 0, KEY_READ, &key) != 0)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != 0)
         return "";
-    const bool found = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) == 0;
+    const bool found = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) == 0;
     RegCloseKey(key);
-    return found && type == REG_SZ ? text : "";
+    return found && type == REG_SZ ? utf8(text) : "";
 }
 
-// The DWORD value under the same key, 0 when absent.
-static uint32_t version_number(const char* name)
+// A DWORD value under a key of HKLM; false when absent.
+static bool machine_number(const wchar_t* path, const wchar_t* name, uint32_t* value)
 {
-    DWORD value = 0, size = sizeof value, type = 0;
+    DWORD number = 0, size = sizeof number, type = 0;
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", 0, KEY_READ, &key) != 0)
-        return 0;
-    const bool found = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) == 0;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != 0)
+        return false;
+    const bool found = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&number), &size) == 0;
     RegCloseKey(key);
-    return found && type == REG_DWORD ? value : 0;
+    *value = number;
+    return found && type == REG_DWORD;
 }
+
+static const wchar_t* const CURRENT_VERSION = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
 
 // The usual name of a Windows version.
 static const char* windows_name(uint32_t major, uint32_t minor, uint32_t build)
@@ -68,20 +56,21 @@ static const char* windows_name(uint32_t major, uint32_t minor, uint32_t build)
 // Windows version and build from RtlGetVersion, which no compatibility shim changes.
 static void check_windows(Report& report, Observations& seen)
 {
-    RtlGetVersionFn get = system_function<RtlGetVersionFn>("ntdll.dll", "RtlGetVersion");
+    auto get = system_functions().RtlGetVersion;
     OSVERSIONINFOEXW v = {};
     v.dwOSVersionInfoSize = sizeof v;
     if (get == nullptr || get(&v) != 0) {
-        add_check(report, "environment", "windows", Verdict::Warn, "version not available (RtlGetVersion)");
+        add_check(report, Group::Environment, "windows", Verdict::Warn, "version not available (RtlGetVersion)");
         return;
     }
     seen.windowsMajor = v.dwMajorVersion;
     seen.windowsMinor = v.dwMinorVersion;
     seen.windowsBuild = v.dwBuildNumber;
-    std::string release = version_string("DisplayVersion");
+    std::string release = machine_string(CURRENT_VERSION, L"DisplayVersion");
     if (release.empty())
-        release = version_string("ReleaseId");
-    const uint32_t revision = version_number("UBR");
+        release = machine_string(CURRENT_VERSION, L"ReleaseId");
+    uint32_t revision = 0;
+    machine_number(CURRENT_VERSION, L"UBR", &revision);
     std::string detail = format("%s, version %lu.%lu build %lu", windows_name(v.dwMajorVersion, v.dwMinorVersion,
                                 v.dwBuildNumber), v.dwMajorVersion, v.dwMinorVersion, v.dwBuildNumber);
     if (revision != 0)
@@ -90,7 +79,7 @@ static void check_windows(Report& report, Observations& seen)
         detail += " (" + release + ")";
     if (v.wServicePackMajor != 0)
         detail += format(", service pack %u", v.wServicePackMajor);
-    add_check(report, "environment", "windows", Verdict::Ok, detail);
+    add_check(report, Group::Environment, "windows", Verdict::Ok, detail);
 }
 
 // A machine field value by name.
@@ -102,21 +91,21 @@ static const char* machine_name(USHORT machine)
 // Whether this 32-bit process runs on 32-bit Windows or under WOW64 on 64-bit Windows.
 static void check_architecture(Report& report)
 {
-    IsWow64Process2Fn wow2 = system_function<IsWow64Process2Fn>("kernel32.dll", "IsWow64Process2");
+    auto wow2 = system_functions().IsWow64Process2;
     USHORT process = 0, native = 0;
     if (wow2 != nullptr && wow2(GetCurrentProcess(), &process, &native)) {
-        add_check(report, "environment", "architecture", Verdict::Ok,
+        add_check(report, Group::Environment, "architecture", Verdict::Ok,
                   process == 0 ? format("32-bit Windows on %s", machine_name(native))
                                : format("WOW64: a 32-bit process on %s Windows", machine_name(native)));
         return;
     }
-    IsWow64ProcessFn wow = system_function<IsWow64ProcessFn>("kernel32.dll", "IsWow64Process");
+    auto wow = system_functions().IsWow64Process;
     BOOL wow64 = FALSE;
     if (wow == nullptr || !wow(GetCurrentProcess(), &wow64)) {
-        add_check(report, "environment", "architecture", Verdict::Ok, "32-bit Windows (IsWow64Process not available)");
+        add_check(report, Group::Environment, "architecture", Verdict::Ok, "32-bit Windows (IsWow64Process not available)");
         return;
     }
-    add_check(report, "environment", "architecture", Verdict::Ok,
+    add_check(report, Group::Environment, "architecture", Verdict::Ok,
               wow64 ? "WOW64: a 32-bit process on 64-bit Windows" : "32-bit Windows");
 }
 
@@ -155,80 +144,151 @@ static void check_integrity(Report& report, Observations& seen)
 {
     seen.integrity = process_integrity(GetCurrentProcess());
     if (seen.integrity == 0) {
-        add_check(report, "environment", "integrity", Verdict::Ok,
+        add_check(report, Group::Environment, "integrity", Verdict::Ok,
                   "not available (Windows before Vista has no integrity levels)");
         return;
     }
     const std::string level = format("%s (0x%04x)%s", integrity_name(seen.integrity), seen.integrity,
                                      elevated() ? ", elevated" : "");
     if (seen.integrity < INTEGRITY_MEDIUM)
-        add_check(report, "environment", "integrity", Verdict::Warn,
+        add_check(report, Group::Environment, "integrity", Verdict::Warn,
                   level + ": input from here does not reach windows of medium integrity or above");
     else if (seen.integrity < INTEGRITY_HIGH)
-        add_check(report, "environment", "integrity", Verdict::Ok,
+        add_check(report, Group::Environment, "integrity", Verdict::Ok,
                   level + ": input reaches windows up to medium integrity, not programs run as administrator");
     else
-        add_check(report, "environment", "integrity", Verdict::Ok,
+        add_check(report, Group::Environment, "integrity", Verdict::Ok,
                   level + ": input reaches windows up to " + integrity_name(seen.integrity) + " integrity");
 }
 
-// Whether the desktop that receives input is the normal one, not a locked or secure desktop.
-static void check_desktop(Report& report, Observations& seen)
+// The name of a window station or desktop.
+static std::string object_name(HANDLE object)
 {
-    HDESK desktop = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
-    if (desktop == nullptr) {
-        const DWORD error = GetLastError();
-        seen.inputDesktopNormal = Known::No;
-        add_check(report, "environment", "desktop", Verdict::Fail,
-                  format("the input desktop cannot be opened (error %lu): the workstation is locked or a secure "
-                         "desktop is up", error));
-        return;
-    }
-    char name[32] = "";
+    wchar_t name[64] = L"";
     DWORD size = 0;
-    GetUserObjectInformationA(desktop, UOI_NAME, name, sizeof name - 1, &size);
-    CloseDesktop(desktop);
-    memcpy(seen.inputDesktop, name, sizeof name);
-    seen.inputDesktopNormal = lstrcmpiA(name, "Default") == 0 ? Known::Yes : Known::No;
-    if (seen.inputDesktopNormal == Known::Yes)
-        add_check(report, "environment", "desktop", Verdict::Ok, "the input desktop is \"Default\", the normal one");
-    else
-        add_check(report, "environment", "desktop", Verdict::Fail,
-                  format("the input desktop is \"%s\": the workstation is locked or a secure desktop is up", name));
+    GetUserObjectInformationW(object, UOI_NAME, name, sizeof name - sizeof name[0], &size);
+    return utf8(name);
 }
 
-// Whether this is a remote-desktop session.
+// Copies a name into a fixed field of the observations.
+static void keep_name(char* field, size_t size, const std::string& name)
+{
+    snprintf(field, size, "%s", name.c_str());
+}
+
+// The session: which one, whether a user sees its window station, whether it is connected, and
+// whether it is remote. Session 0, a window station no one sees and a disconnected session
+// receive no input at all.
 static void check_session(Report& report, Observations& seen)
 {
     DWORD session = 0;
     ProcessIdToSessionId(GetCurrentProcessId(), &session);
-    const bool remote = GetSystemMetrics(SM_REMOTESESSION) != 0;
+    seen.sessionZero = session == 0 ? Known::Yes : Known::No;
+    HWINSTA station = GetProcessWindowStation();
+    USEROBJECTFLAGS flags = {};
+    DWORD size = 0;
+    if (station != nullptr && GetUserObjectInformationW(station, UOI_FLAGS, &flags, sizeof flags, &size)) {
+        seen.interactiveStation = (flags.dwFlags & WSF_VISIBLE) != 0 ? Known::Yes : Known::No;
+        keep_name(seen.windowStation, sizeof seen.windowStation, object_name(station));
+    }
+    std::string state = ", connection state not available (WTSQuerySessionInformation)";
+    auto query = system_functions().WTSQuerySessionInformationW;
+    wchar_t* buffer = nullptr;
+    DWORD bytes = 0;
+    if (query != nullptr && query(nullptr, THIS_SESSION, WTS_CONNECT_STATE, &buffer, &bytes) &&
+        bytes >= sizeof(int)) {
+        const int connect = *reinterpret_cast<int*>(buffer);
+        seen.connection = connect == WTS_ACTIVE ? Connection::Active
+                        : connect == WTS_DISCONNECTED ? Connection::Disconnected : Connection::Other;
+        state = connect == WTS_ACTIVE ? ", active" : connect == WTS_DISCONNECTED ? ", disconnected"
+                                                                                 : format(", connection state %d", connect);
+    }
+    if (buffer != nullptr && system_functions().WTSFreeMemory != nullptr)
+        system_functions().WTSFreeMemory(buffer);
+    // RemoteFX sessions do not set SM_REMOTESESSION; the console's session is GlassSessionId.
+    uint32_t glass = 0;
+    const bool glassKnown = machine_number(L"SYSTEM\\CurrentControlSet\\Control\\Terminal Server", L"GlassSessionId", &glass);
+    const bool remote = GetSystemMetrics(SM_REMOTESESSION) != 0 || (glassKnown && glass != session);
     seen.remoteSession = remote ? Known::Yes : Known::No;
-    if (remote)
-        add_check(report, "environment", "session", Verdict::Warn,
-                  format("remote-desktop session %lu: input arrives only while its window is not minimised", session));
+    const std::string where = format("session %lu", session) + state;
+    if (session == 0)
+        add_check(report, Group::Environment, "session", Verdict::Fail,
+                  where + ": session 0, the services' session, which no user sees; input sent from it reaches no "
+                          "window a user works in");
+    else if (seen.interactiveStation == Known::No)
+        add_check(report, Group::Environment, "session", Verdict::Fail,
+                  where + ": the window station \"" + std::string(seen.windowStation) +
+                      "\" is not interactive (a service's), so no user sees it");
+    else if (seen.connection == Connection::Disconnected)
+        add_check(report, Group::Environment, "session", Verdict::Fail,
+                  where + ": a disconnected session receives no input until it is connected again");
+    else if (remote)
+        add_check(report, Group::Environment, "session", Verdict::Warn,
+                  where + ": a remote-desktop session, where input arrives only while its window is not minimised");
     else
-        add_check(report, "environment", "session", Verdict::Ok,
-                  format("session %lu on the console, not remote%s", session,
-                         session == WTSGetActiveConsoleSessionId() ? "" : " (another session has the console)"));
+        add_check(report, Group::Environment, "session", Verdict::Ok,
+                  where + ", not remote" +
+                      (session == WTSGetActiveConsoleSessionId() ? ", on the console" : ", another session has the console"));
+}
+
+// The desktops that secure input: the sign-in and lock screen, the screen saver's, a dropped connection's.
+static bool secure_desktop(const std::string& name)
+{
+    return lstrcmpiA(name.c_str(), "Winlogon") == 0 || lstrcmpiA(name.c_str(), "Screen-saver") == 0 ||
+           lstrcmpiA(name.c_str(), "Disconnect") == 0;
+}
+
+// Whether the desktop that receives input is the one this program runs on, and the normal one,
+// not a locked or secure desktop.
+static void check_desktop(Report& report, Observations& seen)
+{
+    keep_name(seen.threadDesktopName, sizeof seen.threadDesktopName, object_name(GetThreadDesktop(GetCurrentThreadId())));
+    HDESK desktop = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+    if (desktop == nullptr) {
+        const DWORD error = GetLastError();
+        seen.inputDesktop = InputDesktop::Unopened;
+        const bool noUser = seen.sessionZero == Known::Yes || seen.interactiveStation == Known::No;
+        add_check(report, Group::Environment, "desktop", Verdict::Fail,
+                  format("the input desktop cannot be opened (error %lu): ", error) +
+                      (noUser ? "this program runs where no user is (see session)"
+                              : "the workstation is locked or a secure desktop is up"));
+        return;
+    }
+    const std::string name = object_name(desktop);
+    CloseDesktop(desktop);
+    keep_name(seen.inputDesktopName, sizeof seen.inputDesktopName, name);
+    const std::string own = seen.threadDesktopName;
+    seen.inputDesktop = lstrcmpiA(name.c_str(), "Default") == 0 ? InputDesktop::Normal
+                      : secure_desktop(name) ? InputDesktop::Secure : InputDesktop::Other;
+    if (!own.empty() && lstrcmpiA(own.c_str(), name.c_str()) != 0)
+        add_check(report, Group::Environment, "desktop", Verdict::Fail,
+                  "this program runs on the desktop \"" + own + "\", but input goes to \"" + name +
+                      "\": input from another desktop is dropped");
+    else if (seen.inputDesktop == InputDesktop::Normal)
+        add_check(report, Group::Environment, "desktop", Verdict::Ok, "the input desktop is \"" + name + "\", the normal one");
+    else if (seen.inputDesktop == InputDesktop::Secure)
+        add_check(report, Group::Environment, "desktop", Verdict::Fail,
+                  "the input desktop is \"" + name + "\": the workstation is locked or a secure desktop is up");
+    else
+        add_check(report, Group::Environment, "desktop", Verdict::Warn,
+                  "the input desktop is \"" + name + "\", a program's own, not \"Default\": input reaches the "
+                  "programs on it, as this one is");
 }
 
 // This process's DPI awareness, from the newest query this Windows has.
 static Awareness process_awareness(const char** how)
 {
-    GetThreadDpiAwarenessContextFn context =
-        system_function<GetThreadDpiAwarenessContextFn>("user32.dll", "GetThreadDpiAwarenessContext");
-    GetAwarenessFromDpiAwarenessContextFn awareness =
-        system_function<GetAwarenessFromDpiAwarenessContextFn>("user32.dll", "GetAwarenessFromDpiAwarenessContext");
+    auto context = system_functions().GetThreadDpiAwarenessContext;
+    auto awareness = system_functions().GetAwarenessFromDpiAwarenessContext;
     int value = -1;
     *how = "GetThreadDpiAwarenessContext";
     if (context != nullptr && awareness != nullptr) {
         value = awareness(context());
     } else {
-        GetProcessDpiAwarenessFn process = system_function<GetProcessDpiAwarenessFn>("shcore.dll", "GetProcessDpiAwareness");
+        auto process = system_functions().GetProcessDpiAwareness;
         *how = "GetProcessDpiAwareness";
         if (process == nullptr || process(nullptr, &value) != S_OK) {
-            IsProcessDPIAwareFn aware = system_function<IsProcessDPIAwareFn>("user32.dll", "IsProcessDPIAware");
+            auto aware = system_functions().IsProcessDPIAware;
             *how = "IsProcessDPIAware";
             if (aware == nullptr)
                 return Awareness::Unknown;
@@ -263,9 +323,8 @@ static std::vector<Monitor> monitors()
 {
     std::vector<std::pair<HMONITOR, Monitor>> found;
     EnumDisplayMonitors(nullptr, nullptr, add_monitor, reinterpret_cast<LPARAM>(&found));
-    GetDpiForMonitorFn dpi = system_function<GetDpiForMonitorFn>("shcore.dll", "GetDpiForMonitor");
-    SetThreadDpiAwarenessContextFn set =
-        system_function<SetThreadDpiAwarenessContextFn>("user32.dll", "SetThreadDpiAwarenessContext");
+    auto dpi = system_functions().GetDpiForMonitor;
+    auto set = system_functions().SetThreadDpiAwarenessContext;
     const HANDLE PER_MONITOR_AWARE = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-3));
     HANDLE before = set != nullptr ? set(PER_MONITOR_AWARE) : nullptr;
     std::vector<Monitor> result;
@@ -311,7 +370,7 @@ static void check_dpi(const std::vector<Monitor>& screens, Report& report, Obser
     else
         detail += "a DPI-unaware host is scaled" + scaled +
                   (unscaled.empty() ? "" : format(", not on monitor%s ", unscaled_count > 1 ? "s" : "") + unscaled);
-    add_check(report, "environment", "dpi", Verdict::Ok, detail);
+    add_check(report, Group::Environment, "dpi", Verdict::Ok, detail);
 }
 
 // How many monitors, where each is, and the virtual screen's bounds.
@@ -328,12 +387,12 @@ static void check_monitors(const std::vector<Monitor>& screens, Report& report)
     detail += format("; virtual screen (%d, %d) to (%d, %d)", left, top, right, bottom);
     if (left < 0 || top < 0)
         detail += ": negative coordinates, a monitor left of or above the primary one, are normal and supported";
-    add_check(report, "environment", "monitors", screens.empty() ? Verdict::Warn : Verdict::Ok, detail);
+    add_check(report, Group::Environment, "monitors", screens.empty() ? Verdict::Warn : Verdict::Ok, detail);
 }
 
 TimerResolution timer_resolution()
 {
-    NtQueryTimerResolutionFn query = system_function<NtQueryTimerResolutionFn>("ntdll.dll", "NtQueryTimerResolution");
+    auto query = system_functions().NtQueryTimerResolution;
     ULONG coarsest = 0, finest = 0, current = 0;
     if (query == nullptr || query(&coarsest, &finest, &current) != 0)
         return {0, 0, 0};
@@ -345,19 +404,20 @@ static void check_timer(Report& report, Observations& seen)
 {
     const TimerResolution timer = timer_resolution();
     if (timer.current == 0) {
-        add_check(report, "environment", "timer", Verdict::Warn, "resolution not available (NtQueryTimerResolution)");
+        add_check(report, Group::Environment, "timer", Verdict::Warn, "resolution not available (NtQueryTimerResolution)");
         return;
     }
     seen.timerCoarsest = timer.coarsest;
     seen.timerFinest = timer.finest;
     seen.timerCurrent = timer.current;
-    const double hold = expected_hold_ms(seen.windowsMajor, seen.windowsBuild, timer.coarsest, timer.current, false);
+    const bool perProcess = timer_per_process(seen.windowsMajor, seen.windowsBuild);
     std::string detail = format("current %.3f ms, finest %.3f ms, coarsest %.3f ms (NtQueryTimerResolution): a %d ms "
-                                "hold lasts %d to %.1f ms here", timer.current / 10000.0, timer.finest / 10000.0,
-                                timer.coarsest / 10000.0, MIMICOR_KEY_HOLD_MS, MIMICOR_KEY_HOLD_MS, hold);
-    if (timer_per_process(seen.windowsMajor, seen.windowsBuild))
+                                "hold of a program that has not asked for a finer tick lasts ", timer.current / 10000.0,
+                                timer.finest / 10000.0, timer.coarsest / 10000.0, MIMICOR_KEY_HOLD_MS) +
+                         hold_range_text(process_tick(perProcess, false, timer.coarsest, timer.current)) + " here";
+    if (perProcess)
         detail += " (the timer is per process: a host gets a finer tick only when it asks with timeBeginPeriod)";
-    add_check(report, "environment", "timer", Verdict::Ok, detail);
+    add_check(report, Group::Environment, "timer", Verdict::Ok, detail);
 }
 
 void check_environment(Report& report, Observations& seen)
@@ -365,8 +425,8 @@ void check_environment(Report& report, Observations& seen)
     check_windows(report, seen);
     check_architecture(report);
     check_integrity(report, seen);
-    check_desktop(report, seen);
     check_session(report, seen);
+    check_desktop(report, seen);
     const std::vector<Monitor> screens = monitors();
     check_dpi(screens, report, seen);
     check_monitors(screens, report);

@@ -3,9 +3,17 @@
 
 #include <string.h>
 
+#include "check/system.h"
+
 static CRITICAL_SECTION seen_lock;
 static HookEvent seen[4096];
 static uint32_t seen_count = 0;
+static uint32_t injected_moves = 0;
+static bool user_input = false;
+static HookEvent first_user_input;
+// What injected input holds down: key codes as the hook reports them, and the left, right and middle buttons.
+static bool key_down[256];
+static bool button_down[3];
 static HANDLE hook_thread = nullptr;
 static DWORD hook_thread_id = 0;
 static HANDLE hooks_ready = nullptr;
@@ -23,22 +31,54 @@ static void keep(HookEvent event)
     LeaveCriticalSection(&seen_lock);
 }
 
+// Notes what a key or button event says about the keyboard and mouse: what injected input
+// holds down, and the first event no program sent.
+static void note_state(const HookEvent& event)
+{
+    const bool injected = (event.flags & (event.key ? LLKHF_INJECTED : LLMHF_INJECTED)) != 0;
+    EnterCriticalSection(&seen_lock);
+    if (!injected && !user_input) {
+        user_input = true;
+        first_user_input = event;
+    }
+    if (event.key) {
+        key_down[event.code & 0xff] = injected && (event.flags & LLKHF_UP) == 0;
+    } else {
+        const uint32_t m = event.message;
+        const int button = m == WM_LBUTTONDOWN || m == WM_LBUTTONUP ? 0 : m == WM_RBUTTONDOWN || m == WM_RBUTTONUP ? 1
+                         : m == WM_MBUTTONDOWN || m == WM_MBUTTONUP ? 2 : -1;
+        if (button >= 0)
+            button_down[button] = injected && (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN);
+    }
+    LeaveCriticalSection(&seen_lock);
+}
+
 // Keeps every key event.
 static LRESULT CALLBACK keyboard_hook(int code, WPARAM message, LPARAM data)
 {
     if (code == HC_ACTION) {
         const KBDLLHOOKSTRUCT* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
-        keep({true, static_cast<uint32_t>(message), k->vkCode, k->scanCode, k->flags, {0, 0}, 0});
+        const HookEvent event = {true, static_cast<uint32_t>(message), k->vkCode, k->scanCode, k->flags, {0, 0}, 0};
+        note_state(event);
+        keep(event);
     }
     return CallNextHookEx(nullptr, code, message, data);
 }
 
-// Keeps every mouse event but moves.
+// Keeps every mouse event but moves, which it only counts when injected.
 static LRESULT CALLBACK mouse_hook(int code, WPARAM message, LPARAM data)
 {
-    if (code == HC_ACTION && message != WM_MOUSEMOVE) {
+    if (code == HC_ACTION) {
         const MSLLHOOKSTRUCT* m = reinterpret_cast<const MSLLHOOKSTRUCT*>(data);
-        keep({false, static_cast<uint32_t>(message), 0, 0, m->flags, m->pt, 0});
+        const HookEvent event = {false, static_cast<uint32_t>(message), 0, 0, m->flags, m->pt, 0};
+        if (message == WM_MOUSEMOVE) {
+            EnterCriticalSection(&seen_lock);
+            injected_moves += (m->flags & LLMHF_INJECTED) != 0;
+            LeaveCriticalSection(&seen_lock);
+        } else if (message != WM_MOUSEWHEEL && message != WM_MOUSEHWHEEL) {
+            note_state(event);
+            keep(event);
+        }
     }
     return CallNextHookEx(nullptr, code, message, data);
 }
@@ -64,6 +104,10 @@ static DWORD WINAPI hook_main(void*)
 bool hooks_start()
 {
     InitializeCriticalSection(&seen_lock);
+    seen_count = injected_moves = 0;
+    user_input = false;
+    memset(key_down, 0, sizeof key_down);
+    memset(button_down, 0, sizeof button_down);
     hooks_ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     hook_thread = CreateThread(nullptr, 0, hook_main, nullptr, 0, &hook_thread_id);
     WaitForSingleObject(hooks_ready, INFINITE);
@@ -91,7 +135,41 @@ void hooks_clear()
 {
     EnterCriticalSection(&seen_lock);
     seen_count = 0;
+    injected_moves = 0;
     LeaveCriticalSection(&seen_lock);
+}
+
+uint32_t hooks_injected_moves()
+{
+    EnterCriticalSection(&seen_lock);
+    const uint32_t n = injected_moves;
+    LeaveCriticalSection(&seen_lock);
+    return n;
+}
+
+bool hooks_user_input(HookEvent* event)
+{
+    EnterCriticalSection(&seen_lock);
+    const bool seen_input = user_input;
+    *event = first_user_input;
+    LeaveCriticalSection(&seen_lock);
+    return seen_input;
+}
+
+void hooks_release()
+{
+    bool keys[256], buttons[3];
+    EnterCriticalSection(&seen_lock);
+    memcpy(keys, key_down, sizeof keys);
+    memcpy(buttons, button_down, sizeof buttons);
+    LeaveCriticalSection(&seen_lock);
+    for (uint32_t key = 0; key < 256; ++key)
+        if (keys[key])
+            keybd_event(static_cast<BYTE>(key), 0, KEYEVENTF_KEYUP, 0);
+    const DWORD ups[3] = {MOUSEEVENTF_LEFTUP, MOUSEEVENTF_RIGHTUP, MOUSEEVENTF_MIDDLEUP};
+    for (uint32_t button = 0; button < 3; ++button)
+        if (buttons[button])
+            mouse_event(ups[button], 0, 0, 0, 0);
 }
 
 bool hook_key_is(uint32_t reported, uint32_t sent)
@@ -115,13 +193,10 @@ static HWND virtual_screen_window()
 
 POINT hook_point(POINT point)
 {
-    typedef BOOL(WINAPI * ConvertFn)(HWND, POINT*);
-    HMODULE user32 = GetModuleHandleA("user32.dll");
     // Windows 8.1 and later; before, LogicalToPhysicalPoint did the same, and does nothing since.
-    ConvertFn convert = reinterpret_cast<ConvertFn>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "LogicalToPhysicalPointForPerMonitorDPI")));
+    auto convert = system_functions().LogicalToPhysicalPointForPerMonitorDPI;
     if (convert == nullptr)
-        convert = reinterpret_cast<ConvertFn>(reinterpret_cast<void*>(GetProcAddress(user32, "LogicalToPhysicalPoint")));
+        convert = system_functions().LogicalToPhysicalPoint;
     POINT physical = point;
     if (convert == nullptr || !convert(virtual_screen_window(), &physical))
         return point;

@@ -27,6 +27,16 @@ void hooks_stop();
 uint32_t hooks_events(HookEvent* events, uint32_t max);
 void hooks_clear();
 
+// The injected mouse moves seen since the last clear.
+uint32_t hooks_injected_moves();
+
+// Whether a key or button event that no program sent (not injected: a hand on the keyboard
+// or mouse) was seen since the hooks started; copies the first into event. Moves do not count.
+bool hooks_user_input(HookEvent* event);
+
+// Sends the release of every key and button that injected input pressed and did not release.
+void hooks_release();
+
 // Whether a key code the hooks reported is the key code sent: the same code, or for
 // VK_SHIFT, VK_CONTROL and VK_MENU their left-hand key (VK_LSHIFT, VK_LCONTROL, VK_LMENU),
 // which Windows reports for the generic one; Wine before 10 reports the generic code.

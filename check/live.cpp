@@ -1,15 +1,17 @@
 // The live checks. Every call into the DLL goes through the calling-convention probe,
-// so a DLL that breaks the convention cannot corrupt this program's stack.
+// so a DLL that breaks the convention cannot corrupt this program's stack, and every
+// batch of input goes out only after may_send has found the desktop as it must be.
 #include "check/live.h"
 
 #include <mmsystem.h>
-#include <stdio.h>
 #include <string.h>
 
+#include "check/console.h"
 #include "check/environment.h"
 #include "check/hooks.h"
 #include "check/live_window.h"
 #include "check/probe.h"
+#include "check/system.h"
 #include "include/mimicor.h"
 
 // The word typed into the edit box: capitals are Shift combinations.
@@ -20,12 +22,31 @@ static const char* const TYPED_WORD = "TypeOK";
 static const uint32_t HOLD_PRESSES = 10;
 static const int32_t HOLD_KEY = VK_END;
 
+const char* const LIVE_CHECKS[] = {"hook",           "foreground", "calling-kevent",  "keys-seen",       "keys-typed",
+                                   "hold",           "hold-1ms",   "cursor-absolute", "cursor-relative", "click",
+                                   "double-click",   "cursor-negative", "restore"};
+const uint32_t LIVE_CHECK_COUNT = sizeof LIVE_CHECKS / sizeof LIVE_CHECKS[0];
+
+// What the desktop was before the live checks, to be put back after them.
+struct Scene {
+    POINT cursor;
+    HWND foreground;
+};
+
 struct Live {
     const Exports& dll;
     Report& report;
     Observations& seen;
     LiveWindow window;
+    Scene before;
+    bool stopped;  // a reason to stop was found; nothing more is sent
 };
+
+// The run in progress, for stop_live and abandon_live; a stop asked from another thread;
+// and the event set once the run has put the desktop back.
+static Live* running = nullptr;
+static volatile LONG stop_asked = 0;
+static HANDLE run_ended = nullptr;
 
 // Calls an export with four arguments and returns its result.
 static int32_t call(void* function, int32_t a, int32_t b, int32_t c, int32_t d)
@@ -50,17 +71,18 @@ static POINT offset_from(HWND window, POINT point)
             static_cast<LONG>(static_cast<uint32_t>(point.y) - static_cast<uint32_t>(outer.top))};
 }
 
-// Prints the warning and counts down three seconds.
-static void countdown()
+// Prints the warning and counts down three seconds; false when asked to stop meanwhile.
+static bool countdown()
 {
-    printf("\nmimicor-check --live types and clicks into a window of its own; keep hands off the keyboard and "
-           "mouse.\nStarting in 3...");
-    fflush(stdout);
+    print("\nmimicor-check --live types and clicks into a window of its own; keep hands off the keyboard and "
+          "mouse.\nIt stops when another window comes to the front, when you touch the keyboard or mouse, or on "
+          "Ctrl+C.\nStarting in 3...");
     for (const char* step : {" 2...", " 1...", "\n"}) {
-        Sleep(1000);
-        printf("%s", step);
-        fflush(stdout);
+        for (int i = 0; i < 10 && stop_asked == 0; ++i)
+            Sleep(100);
+        print(step);
     }
+    return stop_asked == 0;
 }
 
 // Pumps messages until the hook saw count events or timeout ms passed, then a little
@@ -93,6 +115,18 @@ static uint32_t matching_buttons(const HookEvent* events, uint32_t count, const 
     return n;
 }
 
+// The name of the program a process runs, or "process N".
+static std::string program_name(HANDLE process, DWORD pid)
+{
+    wchar_t path[MAX_PATH] = L"";
+    DWORD size = MAX_PATH;
+    auto query = system_functions().QueryFullProcessImageNameW;
+    if (query == nullptr || !query(process, 0, path, &size))
+        return format("process %lu", pid);
+    const wchar_t* name = wcsrchr(path, L'\\');
+    return utf8(name != nullptr ? name + 1 : path);
+}
+
 // A window as "\"title\" (program.exe)", and its process's integrity, or whether it could not be opened.
 static std::string describe_window(HWND window, uint32_t* integrity, bool* denied)
 {
@@ -100,8 +134,8 @@ static std::string describe_window(HWND window, uint32_t* integrity, bool* denie
     *denied = false;
     if (window == nullptr)
         return "no window";
-    char title[64] = "";
-    GetWindowTextA(window, title, sizeof title);
+    wchar_t title[64] = L"";
+    GetWindowTextW(window, title, 64);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     std::string program = format("process %lu", pid);
@@ -111,26 +145,17 @@ static std::string describe_window(HWND window, uint32_t* integrity, bool* denie
     if (process == nullptr) {
         *denied = GetLastError() == ERROR_ACCESS_DENIED;
     } else {
-        typedef BOOL(WINAPI * QueryFn)(HANDLE, DWORD, char*, DWORD*);
-        QueryFn query = reinterpret_cast<QueryFn>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "QueryFullProcessImageNameA")));
-        char path[MAX_PATH] = "";
-        DWORD size = sizeof path;
-        if (query != nullptr && query(process, 0, path, &size)) {
-            const char* name = strrchr(path, '\\');
-            program = name != nullptr ? name + 1 : path;
-        }
+        program = program_name(process, pid);
         *integrity = process_integrity(process);
         CloseHandle(process);
     }
+    const std::string level = *integrity != 0 ? std::string(", ") + integrity_name(*integrity) + " integrity" : "";
     if (title[0] == 0) {
-        char name[64] = "";
-        GetClassNameA(window, name, sizeof name);
-        return format("of class %s (%s%s)", name, program.c_str(),
-                      *integrity != 0 ? (std::string(", ") + integrity_name(*integrity) + " integrity").c_str() : "");
+        wchar_t name[64] = L"";
+        GetClassNameW(window, name, 64);
+        return "of class " + utf8(name) + " (" + program + level + ")";
     }
-    return format("\"%s\" (%s%s)", title, program.c_str(),
-                  *integrity != 0 ? (std::string(", ") + integrity_name(*integrity) + " integrity").c_str() : "");
+    return "\"" + utf8(title) + "\" (" + program + level + ")";
 }
 
 // Notes the foreground window as the one that took the input, when it is not the checker's.
@@ -143,94 +168,6 @@ static std::string note_front_window(Live& live)
     return text;
 }
 
-// A key press by the checker itself: the control that tells blocked input from a silent DLL.
-static void check_hook(Live& live)
-{
-    hooks_clear();
-    keybd_event(VK_SHIFT, 0, 0, 0);
-    keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
-    HookEvent events[8];
-    const uint32_t n = wait_events(2, events, 8, 500);
-    live.seen.controlSeen = n >= 2 ? Known::Yes : Known::No;
-    if (n >= 2)
-        add_check(live.report, "live", "hook", Verdict::Ok,
-                  "a Shift press that mimicor-check sent itself reached its low-level hooks");
-    else
-        add_check(live.report, "live", "hook", Verdict::Fail,
-                  "a Shift press that mimicor-check sent itself did not reach its own low-level hooks: input is "
-                  "blocked (see Diagnosis)");
-}
-
-// Clicks the left button through _mevent@16 at a screen point, measured from the corner of
-// the window from (the screen's corner when null), and returns how many of the
-// click's two button events the hook saw, injected, at that point.
-static uint32_t click_at(Live& live, POINT at, HWND from)
-{
-    const POINT offset = offset_from(from, at);
-    hooks_clear();
-    call(live.dll.mevent, MIMICOR_LEFT_CLICK, offset.x, offset.y, 0);
-    HookEvent events[8];
-    const uint32_t n = wait_events(2, events, 8, 500);
-    pump_for(100);
-    const uint32_t messages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP};
-    const uint32_t matched = matching_buttons(events, n, messages, 2, at);
-    count_events(live.seen, 2, matched);
-    return matched;
-}
-
-// Makes the main window the foreground one by a click through _mevent@16.
-static void check_foreground(Live& live)
-{
-    const POINT at = screen_point(live.window.main, BLANK_X, BLANK_Y);
-    HWND before = GetForegroundWindow();
-    uint32_t level;
-    bool denied;
-    const std::string was = describe_window(before, &level, &denied);
-    const POINT offset = offset_from(before, at);
-    const uint32_t matched = click_at(live, at, before);
-    const bool taken = GetForegroundWindow() == live.window.main;
-    live.seen.foregroundTaken = taken && matched == 2 ? Known::Yes : Known::No;
-    const std::string from = before != nullptr ? "the corner of the foreground window " + was
-                                               : std::string("the screen's corner, there being no foreground window");
-    const std::string click = format("a click through _mevent@16 at (%ld, %ld), offset (%ld, %ld) from ", at.x, at.y,
-                                     offset.x, offset.y) + from + ",";
-    if (taken && matched == 2) {
-        add_check(live.report, "live", "foreground", Verdict::Ok, click + " made this window the foreground one");
-        return;
-    }
-    const std::string front = note_front_window(live);
-    add_check(live.report, "live", "foreground", Verdict::Fail,
-              click + format(" reached the hook as %u of its 2 button events; the foreground window is now ", matched) +
-                  front);
-    SetForegroundWindow(live.window.main);  // so that the other checks can still run
-    pump_for(100);
-}
-
-// _kevent@16 through the calling-convention probe, with a Shift press.
-static void check_calling_kevent(Live& live)
-{
-    hooks_clear();
-    const int32_t args[4] = {VK_SHIFT, 0, 0, MIMICOR_ONE_KEY};
-    const std::string problem = calling_problem(MIMICOR_KEVENT_NAME, live.dll.kevent, args, MIMICOR_OK);
-    HookEvent events[8];
-    const uint32_t n = wait_events(2, events, 8, 500);
-    uint32_t matched = 0;
-    for (uint32_t i = 0; i < n && i < 2; ++i)
-        matched += events[i].key && hook_key_is(events[i].code, VK_SHIFT) && (events[i].flags & LLKHF_INJECTED) != 0;
-    count_events(live.seen, 2, matched);
-    if (problem.empty())
-        add_check(live.report, "live", "calling-kevent", Verdict::Ok,
-                  "_kevent@16(VK_SHIFT, 0, 0, 0) returns 0, removes its 16 bytes of arguments and keeps EBX, ESI, "
-                  "EDI and EBP");
-    else
-        add_check(live.report, "live", "calling-kevent", Verdict::Fail, problem.substr(2));
-}
-
-struct KeyEvent {
-    uint32_t code;
-    bool up;
-};
-
 // A key code as its name and hex, "VK_LSHIFT (0xA0)", "T (0x54)", or "0xE8" for one without a name.
 static std::string key_name(uint32_t code)
 {
@@ -242,7 +179,7 @@ static std::string key_name(uint32_t code)
                  {VK_RCONTROL, "VK_RCONTROL"}, {VK_LMENU, "VK_LMENU"},     {VK_RMENU, "VK_RMENU"},
                  {VK_CAPITAL, "VK_CAPITAL"}, {VK_END, "VK_END"},           {VK_RETURN, "VK_RETURN"},
                  {VK_SPACE, "VK_SPACE"},     {VK_BACK, "VK_BACK"},         {VK_TAB, "VK_TAB"},
-                 {VK_ESCAPE, "VK_ESCAPE"}};
+                 {VK_ESCAPE, "VK_ESCAPE"},   {VK_F13, "VK_F13"}};
     for (const auto& n : NAMES)
         if (n.code == code)
             return format("%s (0x%02X)", n.name, code);
@@ -256,6 +193,158 @@ static std::string key_text(uint32_t code, bool up)
 {
     return key_name(code) + (up ? " up" : " down");
 }
+
+// A key or button event as text: "VK_F13 (0x7C) down", "button message 0x0201".
+static std::string event_text(const HookEvent& event)
+{
+    return event.key ? key_text(event.code, (event.flags & LLKHF_UP) != 0) : format("button message 0x%04x", event.message);
+}
+
+// Stops the run with a FAIL that says why, once; the checks not yet reported are skipped at the end.
+static void stop(Live& live, const std::string& why)
+{
+    if (live.stopped)
+        return;
+    live.stopped = true;
+    add_check(live.report, Group::Live, "stopped", Verdict::Fail, why + "; the live checks stopped here");
+}
+
+// Whether the run may go on: nothing asked it to stop and no one touched the keyboard or mouse.
+// Else stops it, saying so.
+static bool may_go_on(Live& live, const char* before)
+{
+    if (live.stopped)
+        return false;
+    HookEvent touched;
+    if (stop_asked != 0)
+        stop(live, std::string("Ctrl+C, or the console closing, came ") + before + ", and nothing more was sent");
+    else if (hooks_user_input(&touched))
+        stop(live, "someone used the keyboard or mouse " + std::string(before) + ": the hook saw " +
+                       event_text(touched) + ", not injected, so not sent by a program; nothing more was sent");
+    return !live.stopped;
+}
+
+// Whether a batch of input may go out: the run may go on, this window is in front (unless
+// front is false) and, for a click, holds the point at. Else stops the run, saying so.
+static bool may_send(Live& live, const char* before, const POINT* at = nullptr, bool front = true)
+{
+    if (!may_go_on(live, before))
+        return false;
+    if (front && GetForegroundWindow() != live.window.main) {
+        stop(live, "another window is in front " + std::string(before) + ": " + note_front_window(live) +
+                       "; nothing was sent to it");
+        return false;
+    }
+    if (at != nullptr && GetAncestor(WindowFromPoint(*at), GA_ROOT) != live.window.main) {
+        uint32_t level;
+        bool denied;
+        stop(live, format("the point (%ld, %ld) lies on another window ", at->x, at->y) + before + ": " +
+                       describe_window(GetAncestor(WindowFromPoint(*at), GA_ROOT), &level, &denied) +
+                       "; nothing was sent to it");
+        return false;
+    }
+    return true;
+}
+
+// A mouse move by the checker itself, there and back, which presses nothing and types into
+// nothing: the control that tells blocked input from a silent DLL.
+static void check_hook(Live& live)
+{
+    if (!may_send(live, "before its own mouse move", nullptr, false))
+        return;
+    POINT at;
+    GetCursorPos(&at);
+    hooks_clear();
+    mouse_event(MOUSEEVENTF_MOVE, 1, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_MOVE, static_cast<DWORD>(-1), 0, 0, 0);
+    for (int i = 0; i < 50 && hooks_injected_moves() < 2; ++i)
+        pump_for(10);
+    SetCursorPos(at.x, at.y);
+    const bool seen = hooks_injected_moves() >= 2;
+    live.seen.controlSeen = seen ? Known::Yes : Known::No;
+    if (seen)
+        add_check(live.report, Group::Live, "hook", Verdict::Ok,
+                  "a mouse move that mimicor-check sent itself reached its low-level hooks");
+    else
+        add_check(live.report, Group::Live, "hook", Verdict::Fail,
+                  "a mouse move that mimicor-check sent itself did not reach its own low-level hooks: input is "
+                  "blocked (see Diagnosis)");
+}
+
+// Clicks the left button through _mevent@16 at a screen point, measured from the corner of
+// the window from (the screen's corner when null), when may_send allows it (front: this window
+// must be in front), and returns how many of the click's two button events the hook saw,
+// injected, at that point; -1 when nothing was sent.
+static int32_t click_at(Live& live, POINT at, HWND from, const char* before, bool front = true)
+{
+    if (!may_send(live, before, &at, front))
+        return -1;
+    const POINT offset = offset_from(from, at);
+    hooks_clear();
+    call(live.dll.mevent, MIMICOR_LEFT_CLICK, offset.x, offset.y, 0);
+    HookEvent events[8];
+    const uint32_t n = wait_events(2, events, 8, 500);
+    pump_for(100);
+    const uint32_t messages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP};
+    const uint32_t matched = matching_buttons(events, n, messages, 2, at);
+    count_events(live.seen, 2, matched);
+    return static_cast<int32_t>(matched);
+}
+
+// Makes the main window the foreground one by a click through _mevent@16: the one click sent
+// while another window may be in front, and only where the point is on this window.
+static void check_foreground(Live& live)
+{
+    const POINT at = screen_point(live.window.main, BLANK_X, BLANK_Y);
+    HWND before = GetForegroundWindow();
+    uint32_t level;
+    bool denied;
+    const std::string was = describe_window(before, &level, &denied);
+    const POINT offset = offset_from(before, at);
+    const int32_t matched = click_at(live, at, before, "before the click that brings this window to the front", false);
+    if (matched < 0)
+        return;
+    const bool taken = GetForegroundWindow() == live.window.main;
+    live.seen.foregroundTaken = taken && matched == 2 ? Known::Yes : Known::No;
+    const std::string from = before != nullptr ? "the corner of the foreground window " + was
+                                               : std::string("the screen's corner, there being no foreground window");
+    const std::string click = format("a click through _mevent@16 at (%ld, %ld), offset (%ld, %ld) from ", at.x, at.y,
+                                     offset.x, offset.y) + from + ",";
+    if (taken && matched == 2) {
+        add_check(live.report, Group::Live, "foreground", Verdict::Ok, click + " made this window the foreground one");
+        return;
+    }
+    add_check(live.report, Group::Live, "foreground", Verdict::Fail,
+              click + format(" reached the hook as %ld of its 2 button events; the foreground window is now ",
+                             static_cast<long>(matched)) + note_front_window(live));
+}
+
+// _kevent@16 through the calling-convention probe, with a Shift press.
+static void check_calling_kevent(Live& live)
+{
+    if (!may_send(live, "before pressing Shift through _kevent@16"))
+        return;
+    hooks_clear();
+    const int32_t args[4] = {VK_SHIFT, 0, 0, MIMICOR_ONE_KEY};
+    const std::string problem = calling_problem(MIMICOR_KEVENT_NAME, live.dll.kevent, args, MIMICOR_OK);
+    HookEvent events[8];
+    const uint32_t n = wait_events(2, events, 8, 500);
+    uint32_t matched = 0;
+    for (uint32_t i = 0; i < n && i < 2; ++i)
+        matched += events[i].key && hook_key_is(events[i].code, VK_SHIFT) && (events[i].flags & LLKHF_INJECTED) != 0;
+    count_events(live.seen, 2, matched);
+    if (problem.empty())
+        add_check(live.report, Group::Live, "calling-kevent", Verdict::Ok,
+                  "_kevent@16(VK_SHIFT, 0, 0, 0) returns 0, removes its 16 bytes of arguments and keeps EBX, ESI, "
+                  "EDI and EBP");
+    else
+        add_check(live.report, Group::Live, "calling-kevent", Verdict::Fail, problem.substr(2));
+}
+
+struct KeyEvent {
+    uint32_t code;
+    bool up;
+};
 
 // Compares the hook's key events with the expected ones; returns how many match from the first, and why not all.
 static uint32_t compare_keys(const HookEvent* events, uint32_t count, const KeyEvent* expected, uint32_t total,
@@ -280,12 +369,19 @@ static uint32_t compare_keys(const HookEvent* events, uint32_t count, const KeyE
     return n;
 }
 
-// Types the word through _kevent@16, capitals as Shift combinations; fills the key events
-// the hook should see and returns how many.
-static uint32_t type_word(Live& live, KeyEvent* expected)
+// Types the word through _kevent@16, a letter at a time while may_send allows, capitals as
+// Shift combinations; fills the key events the hook should see and returns how many, or -1
+// when the run stopped before the last letter.
+static int32_t type_word(Live& live, KeyEvent* expected)
 {
     uint32_t total = 0;
     for (const char* c = TYPED_WORD; *c != 0; ++c) {
+        const std::string before = format("before typing \"%c\" of \"%s\"", *c, TYPED_WORD);
+        if (!may_send(live, before.c_str(), nullptr) || GetFocus() != live.window.edit) {
+            if (!live.stopped)
+                stop(live, "the edit box lost the keyboard focus " + before + "; nothing was sent");
+            return -1;
+        }
         const int32_t letter = *c >= 'a' ? *c - 'a' + 'A' : *c;
         if (*c >= 'A' && *c <= 'Z') {
             call(live.dll.kevent, VK_SHIFT, 0, letter, MIMICOR_TWO_KEYS);
@@ -298,7 +394,7 @@ static uint32_t type_word(Live& live, KeyEvent* expected)
             expected[total++] = {static_cast<uint32_t>(letter), true};
         }
     }
-    return total;
+    return static_cast<int32_t>(total);
 }
 
 // _kevent@16 types the word into the edit box: the hook sees each event, the box reads it back.
@@ -309,30 +405,34 @@ static void check_typing(Live& live)
     pump_for(50);
     hooks_clear();
     KeyEvent expected[32];
-    const uint32_t total = type_word(live, expected);
+    const int32_t total = type_word(live, expected);
+    if (total < 0)
+        return;
     HookEvent events[64];
-    const uint32_t n = wait_events(total, events, 64, 1000);
+    const uint32_t n = wait_events(static_cast<uint32_t>(total), events, 64, 1000);
     pump_for(100);
     std::string why;
-    const uint32_t matched = compare_keys(events, n, expected, total, &why);
-    count_events(live.seen, total, matched);
+    const uint32_t matched = compare_keys(events, n, expected, static_cast<uint32_t>(total), &why);
+    count_events(live.seen, static_cast<uint32_t>(total), matched);
     if (why.empty())
-        add_check(live.report, "live", "keys-seen", Verdict::Ok,
-                  format("the hook saw all %u key events of \"%s\", each injected, with the right codes, in order "
-                         "(Shift released before the letter)", total, TYPED_WORD));
+        add_check(live.report, Group::Live, "keys-seen", Verdict::Ok,
+                  format("the hook saw all %ld key events of \"%s\", each injected, with the right codes, in order "
+                         "(Shift released before the letter)", static_cast<long>(total), TYPED_WORD));
     else
-        add_check(live.report, "live", "keys-seen", Verdict::Fail, "typing \"" + std::string(TYPED_WORD) + "\": " + why);
-    char text[64] = "";
-    GetWindowTextA(live.window.edit, text, sizeof text);
-    const bool typed = strcmp(text, TYPED_WORD) == 0;
+        add_check(live.report, Group::Live, "keys-seen", Verdict::Fail,
+                  "typing \"" + std::string(TYPED_WORD) + "\": " + why);
+    wchar_t text[64] = L"";
+    GetWindowTextW(live.window.edit, text, 64);
+    const std::string typed_text = utf8(text);
+    const bool typed = typed_text == TYPED_WORD;
     live.seen.textTyped = typed ? Known::Yes : Known::No;
     if (typed) {
-        add_check(live.report, "live", "keys-typed", Verdict::Ok, format("the edit box reads back \"%s\"", text));
+        add_check(live.report, Group::Live, "keys-typed", Verdict::Ok, "the edit box reads back \"" + typed_text + "\"");
         return;
     }
-    const std::string front = note_front_window(live);
-    add_check(live.report, "live", "keys-typed", Verdict::Fail,
-              format("the edit box reads \"%s\", not \"%s\"; the foreground window is ", text, TYPED_WORD) + front +
+    add_check(live.report, Group::Live, "keys-typed", Verdict::Fail,
+              "the edit box reads \"" + typed_text + "\", not \"" + TYPED_WORD + "\"; the foreground window is " +
+                  note_front_window(live) +
                   format("; keyboard layout %08lx",
                          static_cast<unsigned long>(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0)))));
 }
@@ -348,11 +448,14 @@ static void sort_ascending(double* values, uint32_t count)
         }
 }
 
-// Measures HOLD_PRESSES holds of a single key from down to up as the hook sees them; returns how many it saw.
-static uint32_t measure_holds(Live& live, double* holds)
+// Measures HOLD_PRESSES holds of a single key from down to up as the hook sees them, each
+// press while may_send allows; returns how many it saw, or -1 when the run stopped.
+static int32_t measure_holds(Live& live, double* holds)
 {
     uint32_t got = 0, matched = 0;
     for (uint32_t i = 0; i < HOLD_PRESSES; ++i) {
+        if (!may_send(live, "before a press of End"))
+            return -1;
         hooks_clear();
         call(live.dll.kevent, HOLD_KEY, 0, 0, MIMICOR_ONE_KEY);
         HookEvent events[8];
@@ -367,7 +470,7 @@ static uint32_t measure_holds(Live& live, double* holds)
     }
     count_events(live.seen, 2 * HOLD_PRESSES, matched);
     sort_ascending(holds, got);
-    return got;
+    return static_cast<int32_t>(got);
 }
 
 // The median of sorted values.
@@ -376,30 +479,22 @@ static double median(const double* values, uint32_t count)
     return count % 2 == 1 ? values[count / 2] : (values[count / 2 - 1] + values[count / 2]) / 2;
 }
 
-// Judges one hold measurement against the timer's prediction (tick in ms); returns the median.
-static double judge_holds(Live& live, const char* name, const char* how, double predicted, double tick)
+// Measures and judges the holds by the tick the timer gives this process; returns the median,
+// 0 when none was measured.
+static double judge_holds(Live& live, const char* name, const char* how, const TimerFacts& timer)
 {
     double holds[HOLD_PRESSES];
-    const uint32_t got = measure_holds(live, holds);
-    if (got < HOLD_PRESSES) {
-        add_check(live.report, "live", name, Verdict::Fail,
-                  format("the hook saw %u of %u presses of End %s", got, HOLD_PRESSES, how));
-        return got > 0 ? median(holds, got) : 0;
+    const int32_t got = measure_holds(live, holds);
+    if (got < 0)
+        return 0;
+    if (got < static_cast<int32_t>(HOLD_PRESSES)) {
+        add_check(live.report, Group::Live, name, Verdict::Fail,
+                  format("the hook saw %ld of %u presses of End %s", static_cast<long>(got), HOLD_PRESSES, how));
+        return got > 0 ? median(holds, static_cast<uint32_t>(got)) : 0;
     }
-    const double middle = median(holds, got);
-    const std::string detail = format("median %.2f ms (min %.2f, max %.2f) over %u presses %s; the timer predicts %d "
-                                      "to %.1f ms", middle, holds[0], holds[got - 1], got, how, MIMICOR_KEY_HOLD_MS,
-                                      predicted);
-    if (middle < MIMICOR_KEY_HOLD_MS - tick - 0.5)
-        add_check(live.report, "live", name, Verdict::Fail,
-                  detail + format(": the keys are not held for %d ms", MIMICOR_KEY_HOLD_MS));
-    else if (middle < MIMICOR_KEY_HOLD_MS - 0.5)
-        add_check(live.report, "live", name, Verdict::Warn, detail + ": Windows ended the Sleep up to a tick early");
-    else if (middle > predicted + 3.0)
-        add_check(live.report, "live", name, Verdict::Warn,
-                  detail + ": longer than the timer predicts, a busy machine or a coarser tick than it reports");
-    else
-        add_check(live.report, "live", name, Verdict::Ok, detail);
+    const double middle = median(holds, HOLD_PRESSES);
+    const HoldJudgement judgement = judge_hold(timer, middle, holds[0], holds[HOLD_PRESSES - 1], HOLD_PRESSES, how);
+    add_check(live.report, Group::Live, name, judgement.verdict, judgement.text);
     return middle;
 }
 
@@ -407,15 +502,15 @@ static double judge_holds(Live& live, const char* name, const char* how, double 
 static void check_holds(Live& live)
 {
     Observations& seen = live.seen;
-    const uint32_t tickNow = timer_per_process(seen.windowsMajor, seen.windowsBuild) ? seen.timerCoarsest
-                                                                                     : seen.timerCurrent;
-    const double predicted =
-        expected_hold_ms(seen.windowsMajor, seen.windowsBuild, seen.timerCoarsest, seen.timerCurrent, false);
-    seen.holdMs = judge_holds(live, "hold", "as the process is", predicted, tickNow / 10000.0);
+    const bool perProcess = timer_per_process(seen.windowsMajor, seen.windowsBuild);
+    seen.holdMs = judge_holds(live, "hold", "as the process is",
+                              {seen.timerCoarsest, seen.timerCurrent, perProcess, false});
+    if (live.stopped)
+        return;
     timeBeginPeriod(1);
     const uint32_t fine = timer_resolution().current;
-    const double finePredicted = expected_hold_ms(seen.windowsMajor, seen.windowsBuild, seen.timerCoarsest, fine, true);
-    seen.holdFineMs = judge_holds(live, "hold-1ms", "inside timeBeginPeriod(1)", finePredicted, fine / 10000.0);
+    seen.holdFineMs = judge_holds(live, "hold-1ms", "inside timeBeginPeriod(1)",
+                                  {seen.timerCoarsest, fine, perProcess, true});
     timeEndPeriod(1);
 }
 
@@ -442,6 +537,8 @@ static void note_cursor(Observations& seen, bool exact, POINT want, POINT got)
 // _mspos@16 in absolute mode puts the cursor exactly there and sends no key or button event.
 static void check_cursor_absolute(Live& live)
 {
+    if (!may_go_on(live, "before placing the cursor"))
+        return;
     const POINT want = screen_point(live.window.main, 400, 60);
     hooks_clear();
     const int32_t result = call(live.dll.mspos, 0, want.x, want.y, MIMICOR_ABSOLUTE);
@@ -453,10 +550,10 @@ static void check_cursor_absolute(Live& live)
     const std::string call_text = format("_mspos@16(NULL, %ld, %ld, 1) returned %ld", want.x, want.y,
                                          static_cast<long>(result));
     if (exact && result == MIMICOR_OK && stray == 0)
-        add_check(live.report, "live", "cursor-absolute", Verdict::Ok,
+        add_check(live.report, Group::Live, "cursor-absolute", Verdict::Ok,
                   call_text + ", the cursor is exactly there, no key or button event");
     else
-        add_check(live.report, "live", "cursor-absolute", Verdict::Fail,
+        add_check(live.report, Group::Live, "cursor-absolute", Verdict::Fail,
                   call_text + format(", the cursor is at (%ld, %ld), %u key or button events", got.x, got.y, stray));
 }
 
@@ -465,6 +562,8 @@ static void check_cursor_absolute(Live& live)
 // record and writing none of it.
 static void check_cursor_relative(Live& live)
 {
+    if (!may_go_on(live, "before placing the cursor"))
+        return;
     SetActiveWindow(live.window.decoy);
     pump_for(50);
     const bool scene = GetActiveWindow() == live.window.decoy;
@@ -486,14 +585,14 @@ static void check_cursor_relative(Live& live)
     note_cursor(live.seen, exact, want, got);
     const std::string call_text = format("_mspos@16(record, %d, %d, 0) returned %ld", x, y, static_cast<long>(result));
     if (!untouched)
-        add_check(live.report, "live", "cursor-relative", Verdict::Fail,
+        add_check(live.report, Group::Live, "cursor-relative", Verdict::Fail,
                   call_text + " and wrote into the host's record, which it must only read");
     else if (exact && activated && result == MIMICOR_OK)
-        add_check(live.report, "live", "cursor-relative", Verdict::Ok,
+        add_check(live.report, Group::Live, "cursor-relative", Verdict::Ok,
                   call_text + format(", activated this window and put the cursor at (%ld, %ld), (%d, %d) from its "
                                      "outer corner", got.x, got.y, x + 3, y + 21));
     else
-        add_check(live.report, "live", "cursor-relative", Verdict::Fail,
+        add_check(live.report, Group::Live, "cursor-relative", Verdict::Fail,
                   call_text + format(", the cursor is at (%ld, %ld), expected (%ld, %ld); this window is %sactive%s",
                                      got.x, got.y, want.x, want.y, activated ? "" : "not ",
                                      scene ? "" : " (the other window could not be activated first)"));
@@ -512,15 +611,16 @@ static void check_click(Live& live)
     RECT client;
     GetClientRect(edit, &client);
     const POINT at = screen_point(edit, static_cast<int16_t>(LOWORD(position)) + 1, client.bottom / 2);
-    click_at(live, at, GetForegroundWindow());
+    if (click_at(live, at, GetForegroundWindow(), "before the click into the edit box") < 0)
+        return;
     DWORD start = 0, end = 0;
     SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     const std::string click = format("a click through _mevent@16 at (%ld, %ld), between \"%.*s\" and \"%s\",", at.x,
                                      at.y, static_cast<int>(target), TYPED_WORD, TYPED_WORD + target);
     if (start == target && end == target)
-        add_check(live.report, "live", "click", Verdict::Ok, click + format(" moved the caret from 0 to %u", target));
+        add_check(live.report, Group::Live, "click", Verdict::Ok, click + format(" moved the caret from 0 to %u", target));
     else
-        add_check(live.report, "live", "click", Verdict::Fail,
+        add_check(live.report, Group::Live, "click", Verdict::Fail,
                   click + format(" left the selection at %lu to %lu, expected the caret at %u", start, end, target));
 }
 
@@ -529,6 +629,8 @@ static void check_double_click(Live& live)
 {
     pump_for(GetDoubleClickTime() + 50);  // no pairing with the click before
     const POINT at = screen_point(live.window.main, BLANK_X, BLANK_Y);
+    if (!may_send(live, "before the double click", &at))
+        return;
     const POINT offset = offset_from(GetForegroundWindow(), at);
     clear_button_messages();
     hooks_clear();
@@ -546,7 +648,7 @@ static void check_double_click(Live& live)
         ok = got[i].message == wanted[i] && got[i].point.x == BLANK_X && got[i].point.y == BLANK_Y;
     const std::string click = format("a double click through _mevent@16 at (%ld, %ld)", at.x, at.y);
     if (ok) {
-        add_check(live.report, "live", "double-click", Verdict::Ok,
+        add_check(live.report, Group::Live, "double-click", Verdict::Ok,
                   click + format(" delivered down, up, WM_LBUTTONDBLCLK and up at (%d, %d) in the window", BLANK_X,
                                  BLANK_Y));
         return;
@@ -554,7 +656,7 @@ static void check_double_click(Live& live)
     std::string seen_text;
     for (uint32_t i = 0; i < count; ++i)
         seen_text += format("%s0x%04x", i > 0 ? ", " : "", got[i].message);
-    add_check(live.report, "live", "double-click", Verdict::Fail,
+    add_check(live.report, Group::Live, "double-click", Verdict::Fail,
               click + format(": the window received %u button messages (%s), not down, up, WM_LBUTTONDBLCLK "
                              "(0x0203) and up", count, seen_text.c_str()));
 }
@@ -579,13 +681,15 @@ static void check_cursor_negative(Live& live)
     RECT monitor = {0, 0, 0, 0};
     EnumDisplayMonitors(nullptr, nullptr, find_negative_monitor, reinterpret_cast<LPARAM>(&monitor));
     if (monitor.left >= 0 && monitor.top >= 0) {
-        add_check(live.report, "live", "cursor-negative", Verdict::Skip,
+        add_check(live.report, Group::Live, "cursor-negative", Verdict::Skip,
                   format("not run: no monitor lies left of or above the primary one here (virtual screen (%d, %d) "
                          "to (%d, %d))", GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                          GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
                          GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)));
         return;
     }
+    if (!may_go_on(live, "before placing the cursor on a monitor left of or above the primary one"))
+        return;
     const POINT want = {(monitor.left + monitor.right) / 2, (monitor.top + monitor.bottom) / 2};
     hooks_clear();
     const int32_t result = call(live.dll.mspos, 0, want.x, want.y, MIMICOR_ABSOLUTE);
@@ -602,7 +706,7 @@ static void check_cursor_negative(Live& live)
     pump_for(GetDoubleClickTime() + 50);  // no pairing with the double click before
     const POINT at = screen_point(live.window.main, BLANK_X, BLANK_Y);
     clear_button_messages();
-    const uint32_t matched = click_at(live, at, GetForegroundWindow());
+    const int32_t matched = click_at(live, at, GetForegroundWindow(), "before the click on the monitor at negative coordinates");
     ButtonMessage messages[8];
     const uint32_t count = button_messages(messages, 8);
     const bool landed = count == 2 && messages[0].message == WM_LBUTTONDOWN && messages[1].message == WM_LBUTTONUP &&
@@ -610,32 +714,32 @@ static void check_cursor_negative(Live& live)
                         messages[1].point.x == BLANK_X && messages[1].point.y == BLANK_Y;
     SetWindowPos(live.window.main, nullptr, home.left, home.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     pump_for(50);
+    if (matched < 0)
+        return;
 
     const std::string placed = format("_mspos@16(NULL, %ld, %ld, 1) returned %ld and put the cursor at (%ld, %ld)",
                                       want.x, want.y, static_cast<long>(result), got.x, got.y);
     const std::string clicked =
         format("a click through _mevent@16 at (%ld, %ld), in this window moved onto the monitor at (%ld, %ld), reached "
-               "the hook as %u of its 2 button events and the window as %u button messages", at.x, at.y, monitor.left,
-               monitor.top, matched, count);
+               "the hook as %ld of its 2 button events and the window as %u button messages", at.x, at.y,
+               monitor.left, monitor.top, static_cast<long>(matched), count);
     if (exact && result == MIMICOR_OK && stray == 0 && matched == 2 && landed)
-        add_check(live.report, "live", "cursor-negative", Verdict::Ok,
+        add_check(live.report, Group::Live, "cursor-negative", Verdict::Ok,
                   placed + format(", exactly there; %s at (%d, %d)", clicked.c_str(), BLANK_X, BLANK_Y));
     else
-        add_check(live.report, "live", "cursor-negative", Verdict::Fail,
+        add_check(live.report, Group::Live, "cursor-negative", Verdict::Fail,
                   placed + (exact ? "" : format(", not (%ld, %ld)", want.x, want.y)) +
                       (stray == 0 ? "" : format(", with %u key or button events", stray)) + "; " + clicked +
                       (landed ? "" : format(", not down and up at (%d, %d)", BLANK_X, BLANK_Y)));
 }
 
-// What the desktop was before the live checks, to be put back after them.
-struct Scene {
-    POINT cursor;
-    HWND foreground;
-};
-
-// Puts the cursor and the foreground window back as they were.
-static void restore(Live& live, const Scene& before)
+// Releases what the run pressed, closes its windows and puts the cursor and the foreground
+// window back as they were; the restore check says whether they are.
+static void restore(Live& live)
 {
+    hooks_release();
+    pump_for(50);
+    const Scene& before = live.before;
     if (before.foreground != nullptr && IsWindow(before.foreground))
         SetForegroundWindow(before.foreground);
     close_live_window(live.window);
@@ -649,37 +753,83 @@ static void restore(Live& live, const Scene& before)
                                (before.foreground == nullptr ? ", there was no foreground window before"
                                 : foreground                 ? ", the previous foreground window is back in front"
                                                              : ", the previous foreground window is not back in front");
-    add_check(live.report, "live", "restore", cursor && foreground ? Verdict::Ok : Verdict::Warn, detail);
+    add_check(live.report, Group::Live, "restore", cursor && foreground ? Verdict::Ok : Verdict::Warn, detail);
+}
+
+// Whether the report holds a check of this name.
+static bool reported(const Report& report, const char* name)
+{
+    for (const CheckResult& check : report.checks)
+        if (check.name == name)
+            return true;
+    return false;
+}
+
+// Adds the live checks not reported yet as "skip" with a reason, all of them or all but restore.
+static void skip_unreported(Report& report, const std::string& reason, bool restore_too)
+{
+    for (const char* name : LIVE_CHECKS)
+        if (!reported(report, name) && (restore_too || strcmp(name, "restore") != 0))
+            add_check(report, Group::Live, name, Verdict::Skip, reason);
+}
+
+void skip_live(Report& report, const std::string& reason)
+{
+    skip_unreported(report, reason, true);
 }
 
 void check_live(const Exports& dll, Report& report, Observations& seen)
 {
     seen.live = true;
-    countdown();
-    Live live = {dll, report, seen, {}};
-    Scene before;
-    GetCursorPos(&before.cursor);
-    before.foreground = GetForegroundWindow();
-    if (!hooks_start()) {
-        add_check(report, "live", "hook", Verdict::Fail, "the low-level keyboard and mouse hooks could not be set");
-        return;
-    }
-    if (!open_live_window(live.window)) {
-        add_check(report, "live", "window", Verdict::Fail, "the window could not be made: " + error_text(GetLastError()));
+    Live live = {dll, report, seen, {}, {}, false};
+    GetCursorPos(&live.before.cursor);
+    live.before.foreground = GetForegroundWindow();
+    run_ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    running = &live;
+    if (!countdown()) {
+        stop(live, "Ctrl+C, or the console closing, came during the countdown, and nothing was sent");
+    } else if (!hooks_start()) {
+        add_check(report, Group::Live, "hook", Verdict::Fail, "the low-level keyboard and mouse hooks could not be set");
+        live.stopped = true;
+    } else if (!open_live_window(live.window)) {
+        add_check(report, Group::Live, "window", Verdict::Fail,
+                  "the window could not be made: " + error_text(GetLastError()));
         hooks_stop();
-        return;
+        live.stopped = true;
+    } else {
+        pump_for(200);
+        void (*const steps[])(Live&) = {check_hook,         check_foreground,      check_calling_kevent,
+                                        check_typing,       check_holds,           check_cursor_absolute,
+                                        check_cursor_relative, check_click,        check_double_click,
+                                        check_cursor_negative};
+        for (auto step : steps)
+            if (!live.stopped)
+                step(live);
+        may_go_on(live, "during the last check");
+        skip_unreported(report, "not run: the live checks stopped before it (see stopped)", false);
+        restore(live);
+        hooks_stop();
     }
-    pump_for(200);
-    check_hook(live);
-    check_foreground(live);
-    check_calling_kevent(live);
-    check_typing(live);
-    check_holds(live);
-    check_cursor_absolute(live);
-    check_cursor_relative(live);
-    check_click(live);
-    check_double_click(live);
-    check_cursor_negative(live);
+    skip_live(report, "not run: the live checks stopped before it (see stopped)");
+    running = nullptr;
+    SetEvent(run_ended);
+}
+
+bool stop_live()
+{
+    if (running == nullptr)
+        return false;
+    InterlockedExchange(&stop_asked, 1);
+    WaitForSingleObject(run_ended, 5000);
+    return true;
+}
+
+void abandon_live()
+{
+    Live* live = running;
+    if (live == nullptr)
+        return;
+    running = nullptr;
+    restore(*live);
     hooks_stop();
-    restore(live, before);
 }

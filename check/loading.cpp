@@ -1,32 +1,76 @@
 // Loading and the calling-convention probes.
 #include "check/loading.h"
 
+#include "check/console.h"
 #include "check/expected.h"
 #include "check/probe.h"
 
 std::string error_text(DWORD error)
 {
-    char text[256] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
-                   nullptr);
-    std::string message = text;
+    wchar_t text[256] = L"";
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                   sizeof text / sizeof text[0], nullptr);
+    std::string message = utf8(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
         message.pop_back();
     return format("error %lu", error) + (message.empty() ? "" : ": " + message);
 }
 
-Exports load_exports(const std::wstring& path, Report& report)
+FileIdentity file_identity(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!GetFileInformationByHandle(file, &info))
+        return {0, 0, 0, false};
+    return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, true};
+}
+
+// The identity of the file at a path, unknown when it cannot be opened.
+static FileIdentity identity_of(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {0, 0, 0, false};
+    const FileIdentity identity = file_identity(file);
+    CloseHandle(file);
+    return identity;
+}
+
+// The path of the file a module was loaded from.
+static std::wstring module_path(HMODULE module)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(module, &path[0], static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+Exports load_exports(const std::wstring& path, const FileIdentity& identity, Report& report)
 {
     Exports exports = {};
     // No error dialog from the loader: its answer goes into the report.
     const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    exports.module = LoadLibraryW(path.c_str());
+    exports.module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     const DWORD error = GetLastError();
     SetErrorMode(mode);
     if (exports.module == nullptr) {
         report.fatal = "LoadLibrary refused it, " + error_text(error);
         return exports;
     }
+    const std::wstring loaded = module_path(exports.module);
+    const FileIdentity took = identity_of(loaded);
+    if (!identity.known || !took.known || took.volume != identity.volume || took.indexHigh != identity.indexHigh ||
+        took.indexLow != identity.indexLow) {
+        add_check(report, Group::File, "load", Verdict::Fail,
+                  "LoadLibraryEx took " + utf8(loaded) + ", not the file checked");
+        return {exports.module, nullptr, nullptr, nullptr, false};
+    }
+    exports.checkedFile = true;
     void** slots[] = {&exports.kevent, &exports.mevent, &exports.mspos};
     std::string missing;
     for (uint32_t i = 0; i < EXPECTED_EXPORT_COUNT; ++i) {
@@ -34,11 +78,12 @@ Exports load_exports(const std::wstring& path, Report& report)
         if (*slots[i] == nullptr)
             missing += std::string(missing.empty() ? "" : ", ") + EXPECTED_EXPORTS[i].name;
     }
+    const std::string took_text = "LoadLibraryEx took " + utf8(loaded) + ", the file checked";
     if (missing.empty())
-        add_check(report, "file", "load", Verdict::Ok,
-                  "LoadLibrary, and GetProcAddress of _kevent@16, _mevent@16 and _mspos@16");
+        add_check(report, Group::File, "load", Verdict::Ok,
+                  took_text + ", and GetProcAddress found _kevent@16, _mevent@16 and _mspos@16");
     else
-        add_check(report, "file", "load", Verdict::Fail, "LoadLibrary worked, GetProcAddress found no " + missing);
+        add_check(report, Group::File, "load", Verdict::Fail, took_text + ", but GetProcAddress found no " + missing);
     return exports;
 }
 
@@ -65,19 +110,24 @@ void check_calling(const Exports& exports, Report& report)
 {
     const int32_t refusedAction[4] = {10, 0, 0, 0};
     const int32_t nullRecord[4] = {0, 0, 0, 0};
-    std::string problems, skipped;
+    std::string problems, missing;
     if (exports.mevent != nullptr)
         problems += calling_problem(MIMICOR_MEVENT_NAME, exports.mevent, refusedAction, MIMICOR_REFUSED);
     else
-        skipped += " (_mevent@16 not found)";
+        missing += MIMICOR_MEVENT_NAME;
     if (exports.mspos != nullptr)
         problems += calling_problem(MIMICOR_MSPOS_NAME, exports.mspos, nullRecord, MIMICOR_REFUSED);
     else
-        skipped += " (_mspos@16 not found)";
-    if (problems.empty())
-        add_check(report, "file", "calling", Verdict::Ok,
-                  "_mevent@16(10, 0, 0, 0) and _mspos@16(NULL, 0, 0, 0) return -1, remove their 16 bytes of "
-                  "arguments and keep EBX, ESI, EDI and EBP" + skipped);
+        missing += std::string(missing.empty() ? "" : " and ") + MIMICOR_MSPOS_NAME;
+    const std::string unprobed = missing.empty() ? "" : "; " + missing + " not probed: not exported";
+    if (!problems.empty())
+        add_check(report, Group::File, "calling", Verdict::Fail, problems.substr(2) + unprobed);
+    else if (!missing.empty())
+        add_check(report, Group::File, "calling", Verdict::Skip,
+                  (exports.mevent != nullptr || exports.mspos != nullptr ? "the export found behaves" : "not run") +
+                      unprobed);
     else
-        add_check(report, "file", "calling", Verdict::Fail, problems.substr(2) + skipped);
+        add_check(report, Group::File, "calling", Verdict::Ok,
+                  "_mevent@16(10, 0, 0, 0) and _mspos@16(NULL, 0, 0, 0) return -1, remove their 16 bytes of "
+                  "arguments and keep EBX, ESI, EDI and EBP");
 }

@@ -1,14 +1,14 @@
 // mimicor-check: proves Mimicor.dll on this Windows and says why input does not arrive.
-//   mimicor-check [--live] [--json FILE] [PATH\TO\Mimicor.dll]
+//   mimicor-check [--live] [--force] [--json FILE] [PATH\TO\Mimicor.dll]
 // Exit 0 when nothing failed, 1 when a check failed, 2 when the DLL could not be checked at all.
 #include <windows.h>
 
-#include <stdio.h>
-
+#include <new>
 #include <string>
 #include <vector>
 
 #include "built_dll.h"
+#include "check/console.h"
 #include "check/diagnosis.h"
 #include "check/environment.h"
 #include "check/file_check.h"
@@ -19,30 +19,25 @@
 // Mimicor.dll is about 5 KB; anything this large is something else.
 static const uint64_t LARGEST_FILE = 64u << 20;
 
-static const char* const USAGE = "usage: mimicor-check [--live] [--json FILE] [PATH\\TO\\Mimicor.dll]";
+static const char* const USAGE = "usage: mimicor-check [--live] [--force] [--json FILE] [PATH\\TO\\Mimicor.dll]\n"
+                                 "  --live    also type and click into a window of its own, after a countdown\n"
+                                 "  --force   load the DLL even when its file checks failed\n"
+                                 "  --json    write the verdicts as JSON to FILE too";
 
 struct Options {
     bool live = false;
+    bool force = false;
     std::wstring json;  // "" for none
     std::wstring dll;
     bool help = false;
     std::string error;  // why the command line is wrong
 };
 
-// The run's report and what it is doing, for the crash handler.
+// The run's report and what it is doing, for the crash and console handlers.
 static Report* running = nullptr;
 static std::wstring json_path;
 static const char* phase = "starting";
-
-// UTF-16 to UTF-8.
-static std::string utf8(const std::wstring& text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(size > 0 ? size - 1 : 0, '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
-    return out;
-}
+static HANDLE finished = nullptr;  // set once the report is out
 
 // Mimicor.dll in this program's folder.
 static std::wstring dll_beside_program()
@@ -62,6 +57,8 @@ static Options parse(int argc, wchar_t** argv)
         const std::wstring arg = argv[i];
         if (arg == L"--live")
             options.live = true;
+        else if (arg == L"--force")
+            options.force = true;
         else if (arg == L"--json" && i + 1 < argc)
             options.json = argv[++i];
         else if (arg == L"--help" || arg == L"-h" || arg == L"/?")
@@ -78,8 +75,20 @@ static Options parse(int argc, wchar_t** argv)
     return options;
 }
 
-// Reads the whole file; sets the report's fatal reason when it cannot.
-static std::vector<uint8_t> read_file(const std::wstring& path, Report& report)
+// The full path of a file as the loader resolves it: relative to the current folder.
+static std::wstring full_path(const std::wstring& path)
+{
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return path;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
+    full.resize(length < size ? length : 0);
+    return full.empty() ? path : full;
+}
+
+// Reads the whole file and its identity; sets the report's fatal reason when it cannot.
+static std::vector<uint8_t> read_file(const std::wstring& path, FileIdentity& identity, Report& report)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -87,6 +96,7 @@ static std::vector<uint8_t> read_file(const std::wstring& path, Report& report)
         report.fatal = "cannot open it, " + error_text(GetLastError());
         return {};
     }
+    identity = file_identity(file);
     LARGE_INTEGER size = {};
     GetFileSizeEx(file, &size);
     std::vector<uint8_t> bytes;
@@ -108,29 +118,33 @@ static bool write_json(const Report& report, const std::wstring& path)
 {
     if (path.empty())
         return true;
-    FILE* file = _wfopen(path.c_str(), L"wb");
-    if (file == nullptr)
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
         return false;
     const std::string json = report_json(report);
-    const bool ok = fwrite(json.data(), 1, json.size(), file) == json.size();
-    return fclose(file) == 0 && ok;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, json.data(), static_cast<DWORD>(json.size()), &written, nullptr) &&
+                    written == json.size();
+    return CloseHandle(file) && ok;
 }
 
 // Ends the run: the findings and the summary, or the one-line reason, then the JSON.
 static int finish(Report& report, const std::wstring& json)
 {
     if (!report.fatal.empty()) {
-        printf("%s\n", fatal_line(report).c_str());
+        print(fatal_line(report) + "\n");
     } else {
         const std::string findings = findings_text(report);
-        printf("%s%s\n%s\n", findings.empty() ? "" : "\n", findings.c_str(), summary_line(report).c_str());
+        print((findings.empty() ? "" : "\n") + findings + "\n" + summary_line(report) + "\n");
     }
-    fflush(stdout);
+    int code = exit_code(report);
     if (!write_json(report, json)) {
-        printf("mimicor-check: cannot write %s\n", utf8(json).c_str());
-        return EXIT_CANNOT_CHECK;
+        print("mimicor-check: cannot write " + utf8(json) + "\n");
+        code = EXIT_CANNOT_CHECK;
     }
-    return exit_code(report);
+    if (finished != nullptr)
+        SetEvent(finished);
+    return code;
 }
 
 // Where an address lies, as "module+offset", or the bare address outside any module.
@@ -148,13 +162,15 @@ static std::string code_address(const void* address)
                                                        reinterpret_cast<uintptr_t>(region.AllocationBase)));
 }
 
-// Reports a crash inside the DLL as a failed check instead of dying without a word.
+// Reports a crash inside the DLL as a failed check instead of dying without a word, after
+// releasing what the live checks pressed and putting the desktop back.
 static LONG WINAPI crashed(EXCEPTION_POINTERS* exception)
 {
     const EXCEPTION_RECORD* record = exception->ExceptionRecord;
+    abandon_live();
     if (running != nullptr) {
-        const std::string section = running->checks.empty() ? "file" : running->checks.back().section;
-        add_check(*running, section.c_str(), "crash", Verdict::Fail,
+        const Group group = running->checks.empty() ? Group::File : running->checks.back().group;
+        add_check(*running, group, "crash", Verdict::Fail,
                   format("exception 0x%08lx at %s during %s", record->ExceptionCode,
                          code_address(record->ExceptionAddress).c_str(), phase));
         finish(*running, json_path);
@@ -163,54 +179,130 @@ static LONG WINAPI crashed(EXCEPTION_POINTERS* exception)
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
-// The file checks, loading and the calling probes, the environment, and the live checks if asked.
-static void run(const Options& options, Report& report)
+// Ctrl+C, Ctrl+Break and closing the console: a live run stops at its next step, releases
+// what it pressed and puts the desktop back before the process ends.
+static BOOL WINAPI console_event(DWORD event)
 {
-    const std::vector<uint8_t> bytes = read_file(options.dll, report);
+    if (!stop_live())
+        return FALSE;  // nothing to put back: end as usual
+    // Ctrl+C lets the run end on its own; closing the console ends the process when this returns.
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+        WaitForSingleObject(finished, 4000);
+    return TRUE;
+}
+
+// Whether one of the checks that decide if the file may be loaded failed.
+static std::string failed_file_checks(const Report& report)
+{
+    std::string failed;
+    for (const CheckResult& check : report.checks)
+        if (check.verdict == Verdict::Fail &&
+            (check.name == "module-name" || check.name == "exports" || check.name == "imports"))
+            failed += (failed.empty() ? "" : ", ") + check.name;
+    return failed;
+}
+
+// Why the live checks cannot run on this desktop: a desktop or session check failed.
+static std::string live_blocked(const Report& report)
+{
+    for (const CheckResult& check : report.checks)
+        if (check.verdict == Verdict::Fail && (check.name == "desktop" || check.name == "session"))
+            return "not run: the " + check.name + " check failed, so no input can arrive here";
+    return "";
+}
+
+// Asks the user who double-clicked the checker whether to run the live checks now.
+static bool user_wants_live()
+{
+    print("\nThe live checks type into and click a window of mimicor-check's own for about 20 seconds, and\n"
+          "stop as soon as another window comes to the front or you touch the keyboard or mouse.\n"
+          "Run them now? Type y and press Enter to run them, or just Enter to skip them: ");
+    const std::string answer = read_line();
+    return answer == "y" || answer == "Y" || answer == "yes";
+}
+
+// The file checks, loading and the calling probes, the environment, and the live checks if asked.
+static void run(Options& options, Report& report, bool interactive)
+{
+    FileIdentity identity = {};
+    const std::vector<uint8_t> bytes = read_file(options.dll, identity, report);
     if (!report.fatal.empty())
         return;
     check_file(bytes, {BUILT_DLL_SHA256, BUILT_DLL_VERSION}, report);
     if (!report.fatal.empty())
         return;
-    printf("%s, checking %s\n\n%s", report.checker.c_str(), report.dll.c_str(), checks_text(report, 0).c_str());
-    report.out = stdout;
-    phase = "LoadLibrary";
-    const Exports exports = load_exports(options.dll, report);
-    if (!report.fatal.empty())
-        return;
-    phase = "the calling-convention probes";
-    check_calling(exports, report);
+    print(report.checker + ", checking " + report.dll + "\n\n" + checks_text(report, 0));
+    report.out = print;
+    Exports exports = {};
+    const std::string failed = failed_file_checks(report);
+    if (!failed.empty() && !options.force) {
+        const std::string why = "not run: the file failed " + failed + ", so it was not loaded (--force loads it anyway)";
+        add_check(report, Group::File, "load", Verdict::Skip, why);
+        add_check(report, Group::File, "calling", Verdict::Skip, why);
+    } else {
+        phase = "LoadLibrary";
+        exports = load_exports(options.dll, identity, report);
+        if (!report.fatal.empty())
+            return;
+        phase = "the calling-convention probes";
+        if (exports.checkedFile)
+            check_calling(exports, report);
+        else
+            add_check(report, Group::File, "calling", Verdict::Skip, "not run: the loader took another file");
+    }
     phase = "the environment checks";
     Observations seen;
     check_environment(report, seen);
+    if (interactive && !options.live)
+        options.live = user_wants_live();
+    report.live = options.live;
     phase = "the live checks";
-    if (options.live && exports.kevent != nullptr && exports.mevent != nullptr && exports.mspos != nullptr)
+    const std::string blocked = live_blocked(report);
+    if (!options.live)
+        ;
+    else if (exports.kevent == nullptr || exports.mevent == nullptr || exports.mspos == nullptr)
+        skip_live(report, exports.module == nullptr ? "not run: the DLL was not loaded"
+                                                    : "not run: the DLL lacks an export");
+    else if (!blocked.empty())
+        skip_live(report, blocked);
+    else
         check_live(exports, report, seen);
-    else if (options.live)
-        add_check(report, "live", "live", Verdict::Fail, "not run: the DLL lacks an export");
     report.findings = diagnose(seen);
+}
+
+// Runs the check; an allocation that fails ends it with the reason, as any file that cannot be checked does.
+static int check(Options& options, Report& report, bool interactive)
+{
+    try {
+        run(options, report, interactive);
+    } catch (const std::bad_alloc&) {
+        report.fatal = "out of memory while checking it";
+    }
+    return finish(report, options.json);
 }
 
 int wmain(int argc, wchar_t** argv)
 {
-    const Options options = parse(argc, argv);
+    Options options = parse(argc, argv);
     if (options.help || !options.error.empty()) {
-        printf("%s%s%s\n", options.error.empty() ? "" : "mimicor-check: ", options.error.c_str(),
-               options.error.empty() ? USAGE : (std::string("\n") + USAGE).c_str());
+        print((options.error.empty() ? "" : "mimicor-check: " + options.error + "\n") + USAGE + "\n");
         return options.help ? EXIT_PASSED : EXIT_CANNOT_CHECK;
     }
-    const UINT codePage = GetConsoleOutputCP();
-    SetConsoleOutputCP(CP_UTF8);
+    // Started by a double-click, the console would close before anyone could read it.
+    const bool interactive = owns_console();
+    options.dll = full_path(options.dll);
     Report report;
     report.checker = "mimicor-check " BUILT_DLL_VERSION;
     report.dll = utf8(options.dll);
-    report.live = options.live;
     running = &report;
     json_path = options.json;
+    finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetUnhandledExceptionFilter(crashed);
-    run(options, report);
-    const int code = finish(report, options.json);
-    if (codePage != 0)
-        SetConsoleOutputCP(codePage);
+    SetConsoleCtrlHandler(console_event, TRUE);
+    const int code = check(options, report, interactive);
+    if (interactive) {
+        print("\nPress Enter to close this window.");
+        read_line();
+    }
     return code;
 }

@@ -3,14 +3,25 @@
 
 #include <stdarg.h>
 
-// The section titles, in the order the sections run.
-static const char* section_title(const std::string& section)
+#include "check/utf8.h"
+
+// A group's title in the text.
+static const char* group_title(Group group)
 {
-    if (section == "file")
-        return "The file";
-    if (section == "environment")
-        return "The environment";
-    return "Live (typed and clicked into a window of its own)";
+    switch (group) {
+    case Group::File: return "The file";
+    case Group::Environment: return "The environment";
+    default: return "Live (typed and clicked into a window of its own)";
+    }
+}
+
+const char* group_name(Group group)
+{
+    switch (group) {
+    case Group::File: return "file";
+    case Group::Environment: return "environment";
+    default: return "live";
+    }
 }
 
 const char* verdict_name(Verdict verdict)
@@ -38,13 +49,13 @@ std::string check_line(const CheckResult& check)
     return format("%-4s  %-15s  ", verdict_name(check.verdict), check.name.c_str()) + check.detail;
 }
 
-// The text that goes before a check: its section's title when the section starts there.
+// The text that goes before a check: its group's title when the group starts there.
 static std::string heading_before(const Report& report, size_t index)
 {
-    const std::string& section = report.checks[index].section;
-    if (index > 0 && report.checks[index - 1].section == section)
+    const Group group = report.checks[index].group;
+    if (index > 0 && report.checks[index - 1].group == group)
         return "";
-    return std::string(index > 0 ? "\n" : "") + section_title(section) + "\n";
+    return std::string(index > 0 ? "\n" : "") + group_title(group) + "\n";
 }
 
 std::string checks_text(const Report& report, size_t first)
@@ -55,13 +66,11 @@ std::string checks_text(const Report& report, size_t first)
     return text;
 }
 
-void add_check(Report& report, const char* section, const char* name, Verdict verdict, const std::string& detail)
+void add_check(Report& report, Group group, const char* name, Verdict verdict, const std::string& detail)
 {
-    report.checks.push_back({section, name, verdict, detail});
-    if (report.out != nullptr) {
-        fputs(checks_text(report, report.checks.size() - 1).c_str(), report.out);
-        fflush(report.out);
-    }
+    report.checks.push_back({group, name, verdict, valid_utf8(detail)});
+    if (report.out != nullptr)
+        report.out(checks_text(report, report.checks.size() - 1));
 }
 
 // How many checks have a verdict.
@@ -125,7 +134,7 @@ std::string report_text(const Report& report)
 std::string json_string(const std::string& text)
 {
     std::string quoted = "\"";
-    for (const char c : text) {
+    for (const char c : valid_utf8(text)) {
         const uint8_t byte = static_cast<uint8_t>(c);
         if (c == '"' || c == '\\')
             quoted += std::string("\\") + c;
@@ -140,7 +149,7 @@ std::string json_string(const std::string& text)
 // One check as a JSON object.
 static std::string check_json(const CheckResult& check)
 {
-    return "{\"section\": " + json_string(check.section) + ", \"name\": " + json_string(check.name) +
+    return "{\"section\": " + json_string(group_name(check.group)) + ", \"name\": " + json_string(check.name) +
            ", \"verdict\": " + json_string(verdict_name(check.verdict)) + ", \"detail\": " + json_string(check.detail) +
            "}";
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <stdint.h>
-#include <stdio.h>
 
 #include <string>
 #include <vector>
@@ -11,8 +10,11 @@
 // Skip: the check did not run, for the reason its detail gives; never counted as ok.
 enum class Verdict : uint8_t { Ok, Warn, Fail, Skip };
 
+// The report's groups of checks, in the order they run.
+enum class Group : uint8_t { File, Environment, Live };
+
 struct CheckResult {
-    std::string section;  // "file", "environment" or "live"
+    Group group;
     std::string name;     // one word, hyphenated
     Verdict verdict;
     std::string detail;
@@ -32,7 +34,7 @@ struct Report {
     std::vector<CheckResult> checks;
     std::vector<Finding> findings;
     std::string fatal;    // why the DLL could not be checked at all; empty when it could
-    FILE* out = nullptr;  // where add_check prints each line as it comes, if anywhere
+    void (*out)(const std::string& text) = nullptr;  // prints each line as it comes, if set
 };
 
 // Exit codes: nothing failed, a check failed, the DLL could not be checked at all.
@@ -43,8 +45,12 @@ const int EXIT_CANNOT_CHECK = 2;
 // "ok", "warn", "FAIL" or "skip".
 const char* verdict_name(Verdict verdict);
 
-// Records a check, and prints it (after its section's title when the section changes).
-void add_check(Report& report, const char* section, const char* name, Verdict verdict, const std::string& detail);
+// "file", "environment" or "live", as the JSON names a group.
+const char* group_name(Group group);
+
+// Records a check, and prints it (after its section's title when the section changes). The
+// detail may hold bytes from the file; each that is no valid UTF-8 becomes U+FFFD.
+void add_check(Report& report, Group group, const char* name, Verdict verdict, const std::string& detail);
 
 // The exit code the report calls for.
 int exit_code(const Report& report);
@@ -52,7 +58,7 @@ int exit_code(const Report& report);
 // One check as a text line: verdict, name and detail in columns.
 std::string check_line(const CheckResult& check);
 
-// The checks from index first on as text, each section's title before its first check.
+// The checks from index first on as text, each group's title before its first check.
 std::string checks_text(const Report& report, size_t first);
 
 // The findings as an indented block under a title; empty when there are none.
@@ -70,7 +76,7 @@ std::string report_text(const Report& report);
 // The whole report as a JSON object.
 std::string report_json(const Report& report);
 
-// A JSON string literal of UTF-8 text.
+// A JSON string literal of UTF-8 text, an invalid byte written as U+FFFD.
 std::string json_string(const std::string& text);
 
 // printf into a std::string.

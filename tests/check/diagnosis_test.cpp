@@ -17,8 +17,13 @@ static Observations healthy()
     Observations seen;
     seen.windowsMajor = 10;
     seen.windowsBuild = 19045;
-    seen.inputDesktopNormal = Known::Yes;
-    strcpy(seen.inputDesktop, "Default");
+    seen.inputDesktop = InputDesktop::Normal;
+    strcpy(seen.inputDesktopName, "Default");
+    strcpy(seen.threadDesktopName, "Default");
+    seen.sessionZero = Known::No;
+    seen.interactiveStation = Known::Yes;
+    strcpy(seen.windowStation, "WinSta0");
+    seen.connection = Connection::Active;
     seen.remoteSession = Known::No;
     seen.integrity = INTEGRITY_MEDIUM;
     seen.awareness = Awareness::PerMonitor;
@@ -56,16 +61,45 @@ static void nothing_arrived(Observations& s)
 }
 
 static const Row ROWS[] = {
-    {"everything arrived", [](Observations&) {}, {"timer"}, "about 62.5 ms"},
+    {"everything arrived", [](Observations&) {}, {"timer"}, "so its 50 ms hold lasts about 46.9 to 62.5 ms"},
+    {"session 0", [](Observations& s) {
+         s.live = false;
+         s.sessionZero = Known::Yes;
+         s.inputDesktop = InputDesktop::Unopened;
+         s.inputDesktopName[0] = 0;
+     }, {"no-user-session", "timer"}, "runs in session 0, the services' session: no user sees its desktop"},
+    {"a window station no one sees", [](Observations& s) {
+         s.live = false;
+         s.interactiveStation = Known::No;
+         strcpy(s.windowStation, "Service-0x0-3e7$");
+         s.inputDesktop = InputDesktop::Unopened;
+         s.inputDesktopName[0] = 0;
+     }, {"no-user-session", "timer"}, "the window station \"Service-0x0-3e7$\", which is not interactive"},
+    {"a disconnected session", [](Observations& s) {
+         s.live = false;
+         s.connection = Connection::Disconnected;
+     }, {"disconnected-session", "timer"}, "this session is disconnected"},
+    {"this program on another desktop than the input desktop", [](Observations& s) {
+         s.live = false;
+         strcpy(s.threadDesktopName, "Sandbox");
+     }, {"other-desktop", "timer"}, "runs on the desktop \"Sandbox\", but input goes to \"Default\""},
+    {"a desktop of a program's own, this one on it", [](Observations& s) {
+         s.inputDesktop = InputDesktop::Other;
+         strcpy(s.inputDesktopName, "Kiosk");
+         strcpy(s.threadDesktopName, "Kiosk");
+     }, {"own-desktop", "timer"}, "the input desktop is \"Kiosk\", one of a program's own"},
+    {"a hold shorter than the host's tick gives", [](Observations& s) { s.holdMs = 40.0; },
+     {"timer"}, "shorter than a 15.625 ms tick gives, so this process's tick is finer than the one a host that never "
+                "asks gets"},
     {"locked workstation", [](Observations& s) {
-         s.inputDesktopNormal = Known::No;
-         strcpy(s.inputDesktop, "Winlogon");
+         s.inputDesktop = InputDesktop::Secure;
+         strcpy(s.inputDesktopName, "Winlogon");
          nothing_arrived(s);
      }, {"locked-desktop", "input-blocked", "timer"}, "\"Winlogon\", not \"Default\""},
     {"secure desktop, not live", [](Observations& s) {
          s.live = false;
-         s.inputDesktopNormal = Known::No;
-         s.inputDesktop[0] = 0;
+         s.inputDesktop = InputDesktop::Unopened;
+         s.inputDesktopName[0] = 0;
      }, {"locked-desktop", "timer"}, "cannot be opened"},
     {"BlockInput", nothing_arrived, {"input-blocked", "timer"}, "BlockInput"},
     {"minimised remote desktop", [](Observations& s) {
@@ -127,7 +161,8 @@ static const Row ROWS[] = {
          s.windowsMinor = 1;
          s.windowsBuild = 7601;
          s.timerCurrent = 10000;
-     }, {"timer"}, "shares one timer resolution among all programs: now 1.000 ms, so a 50 ms hold lasts 50 to 51.0 ms, and up to 62.5 ms"},
+     }, {"timer"}, "shares one timer resolution among all programs: now 1.000 ms, so a 50 ms hold lasts about 50.0 to "
+                   "51.0 ms, and about 46.9 to 62.5 ms when no program asks for a finer tick"},
     {"Windows 10 1909, before the timer became per process", [](Observations& s) { s.windowsBuild = 18363; },
      {"timer"}, "shares one timer"},
     {"Windows 11", [](Observations& s) { s.windowsBuild = 22631; },
@@ -164,16 +199,17 @@ TEST(Diagnosis, TimerAdviceAsksForTimeBeginPeriodAroundTheInput)
               std::string::npos);
     EXPECT_NE(findings[0].cause.find("measured here: 62.4 ms as the process is, 50.8 ms inside timeBeginPeriod(1)"),
               std::string::npos);
-}
+    EXPECT_EQ(findings[0].advice.find("SetProcessInformation"), std::string::npos) << "only Windows 11 needs it";
 
-TEST(Diagnosis, HoldEndsOnTheFirstTickAfter50Ms)
-{
-    const struct {
-        uint32_t resolution;
-        double hold;
-    } rows[] = {{156250, 62.5}, {10000, 51.0}, {5000, 50.5}, {9766, 50.7832}, {30000, 51.0}, {0, 50.0}};
-    for (const auto& row : rows)
-        EXPECT_DOUBLE_EQ(hold_upper_ms(row.resolution), row.hold) << row.resolution;
+    // Windows 11 lowers a hidden host's tick unless it opts out.
+    Observations windows11 = healthy();
+    windows11.windowsBuild = 22631;
+    const std::vector<Finding> eleven = diagnose(windows11);
+    ASSERT_EQ(eleven.size(), 1u);
+    EXPECT_NE(eleven[0].advice.find("SetProcessInformation(ProcessPowerThrottling) with "
+                                    "PROCESS_POWER_THROTTLING_IGNORE_TIMER_RESOLUTION"),
+              std::string::npos)
+        << eleven[0].advice;
 }
 
 TEST(Diagnosis, NamesIntegrityLevels)
@@ -185,22 +221,4 @@ TEST(Diagnosis, NamesIntegrityLevels)
                 {0x3000, "high"}, {0x4000, "system"}, {0x5000, "system"}};
     for (const auto& row : rows)
         EXPECT_STREQ(integrity_name(row.level), row.name) << row.level;
-}
-
-TEST(Diagnosis, TimerIsPerProcessFromWindows10Version2004)
-{
-    EXPECT_FALSE(timer_per_process(6, 9600));
-    EXPECT_FALSE(timer_per_process(10, 19000));
-    EXPECT_TRUE(timer_per_process(10, 19041));
-    EXPECT_TRUE(timer_per_process(10, 22631));
-}
-
-TEST(Diagnosis, ExpectedHoldFollowsWhoseTimerItIs)
-{
-    // Per process: a process that did not ask gets the coarsest tick, whatever another asked for.
-    EXPECT_DOUBLE_EQ(expected_hold_ms(10, 19045, 156250, 10000, false), 62.5);
-    EXPECT_DOUBLE_EQ(expected_hold_ms(10, 19045, 156250, 10000, true), 51.0);
-    // Shared: the current tick, whoever asked for it.
-    EXPECT_DOUBLE_EQ(expected_hold_ms(6, 7601, 156250, 10000, false), 51.0);
-    EXPECT_DOUBLE_EQ(expected_hold_ms(10, 18363, 156250, 156250, false), 62.5);
 }

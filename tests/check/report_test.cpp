@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "check/report.h"
+#include "check/utf8.h"
 
 // A report holding one check per verdict given.
 static Report with(std::initializer_list<Verdict> verdicts)
 {
     Report report;
     for (Verdict v : verdicts)
-        add_check(report, "file", "x", v, "");
+        add_check(report, Group::File, "x", v, "");
     return report;
 }
 
@@ -35,10 +36,10 @@ TEST(Report, ExitCodeFollowsTheWorstVerdict)
 TEST(Report, TextHasOneTitlePerSectionAndASummary)
 {
     Report report;
-    add_check(report, "file", "exports", Verdict::Ok, "three");
-    add_check(report, "file", "imports", Verdict::Fail, "extra GetTickCount");
-    add_check(report, "environment", "timer", Verdict::Warn, "not available");
-    add_check(report, "environment", "monitors", Verdict::Skip, "not run: no reason");
+    add_check(report, Group::File, "exports", Verdict::Ok, "three");
+    add_check(report, Group::File, "imports", Verdict::Fail, "extra GetTickCount");
+    add_check(report, Group::Environment, "timer", Verdict::Warn, "not available");
+    add_check(report, Group::Environment, "monitors", Verdict::Skip, "not run: no reason");
     report.findings.push_back({"timer", "a cause", "some advice"});
     EXPECT_EQ(report_text(report),
               "The file\n"
@@ -75,9 +76,9 @@ TEST(Report, JsonHoldsEveryVerdictAndTheExitCode)
     Report report;
     report.checker = "mimicor-check 1.0.0";
     report.dll = "Mimicor.dll";
-    add_check(report, "file", "exports", Verdict::Ok, "three");
-    add_check(report, "live", "typing", Verdict::Fail, "read back \"Tpe\"");
-    add_check(report, "live", "cursor-negative", Verdict::Skip, "no monitor");
+    add_check(report, Group::File, "exports", Verdict::Ok, "three");
+    add_check(report, Group::Live, "typing", Verdict::Fail, "read back \"Tpe\"");
+    add_check(report, Group::Live, "cursor-negative", Verdict::Skip, "no monitor");
     EXPECT_EQ(report_json(report),
               "{\n"
               "  \"checker\": \"mimicor-check 1.0.0\",\n"
@@ -93,4 +94,31 @@ TEST(Report, JsonHoldsEveryVerdictAndTheExitCode)
               "  \"summary\": {\"ok\": 1, \"warn\": 0, \"fail\": 1, \"skip\": 1},\n"
               "  \"exit\": 1\n"
               "}\n");
+}
+
+TEST(Report, EveryInvalidUtf8ByteBecomesTheReplacementCharacter)
+{
+    const std::string R = "\xef\xbf\xbd";  // U+FFFD
+    const struct {
+        const char* name;
+        std::string in, out;
+    } rows[] = {
+        {"ASCII", "Mimicor.dll", "Mimicor.dll"},
+        {"two, three and four bytes", "\xc3\xbc \xe2\x82\xac \xf0\x9f\x98\x80", "\xc3\xbc \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"a lone 0xFF", "Mimi\xff" "cor.dll", "Mimi" + R + "cor.dll"},
+        {"a continuation byte alone", "a\x80z", "a" + R + "z"},
+        {"a lead byte at the end", "ab\xe2\x82", "ab" + R + R},
+        {"an overlong slash", "\xc0\xaf", R + R},
+        {"a surrogate", "\xed\xa0\x80", R + R + R},
+        {"above U+10FFFF", "\xf4\x90\x80\x80", R + R + R + R},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(valid_utf8(row.in), row.out) << row.name;
+
+    // The text and the JSON hold no invalid byte, whatever a check's detail held.
+    Report report;
+    add_check(report, Group::File, "module-name", Verdict::Fail, "names the module \"Mimi\xff\"");
+    EXPECT_EQ(report_text(report).find('\xff'), std::string::npos);
+    EXPECT_NE(report_text(report).find("\"Mimi" + R + "\""), std::string::npos);
+    EXPECT_EQ(json_string("Mimi\xff"), "\"Mimi" + R + "\"");
 }

@@ -64,12 +64,14 @@ endif()
 
 # The live check on a monitor at negative coordinates runs only where the desktop has one:
 # elsewhere it must say that it did not run.
-set(SKIPS)
+string(REPLACE "," ";" SKIPS "${SKIPS}")
 if(LIVE AND NOT NEGATIVE_MONITOR)
     string(REPLACE "cursor-negative" "" FAILS "${FAILS}")
     string(REGEX REPLACE ",,+" "," FAILS "${FAILS}")
     string(REGEX REPLACE "^,|,$" "" FAILS "${FAILS}")
-    set(SKIPS cursor-negative)
+    if(NOT "cursor-negative" IN_LIST SKIPS)
+        list(APPEND SKIPS cursor-negative)
+    endif()
 endif()
 
 # The verdicts of the text, "verdict:name" in order; lines are "verdict  name  detail".

@@ -1,0 +1,55 @@
+// The optional system functions, found once.
+#include "check/system.h"
+
+#include <string>
+
+// A DLL of the system folder, loaded by its full path so that no copy in the program's or the
+// current folder is taken; the ones every process has are already loaded.
+static HMODULE system_dll(const wchar_t* name)
+{
+    HMODULE module = GetModuleHandleW(name);
+    if (module != nullptr)
+        return module;
+    wchar_t folder[MAX_PATH] = L"";
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return nullptr;
+    return LoadLibraryW((std::wstring(folder) + L"\\" + name).c_str());
+}
+
+// Sets function to the export of module, nullptr when either is missing.
+template <typename Fn>
+static void find(Fn& function, HMODULE module, const char* name)
+{
+    function = module != nullptr ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+// Looks every function up.
+static SystemFunctions look_up()
+{
+    SystemFunctions f = {};
+    HMODULE ntdll = system_dll(L"ntdll.dll"), kernel32 = system_dll(L"kernel32.dll"), user32 = system_dll(L"user32.dll");
+    HMODULE shcore = system_dll(L"shcore.dll"), wtsapi32 = system_dll(L"wtsapi32.dll");
+    find(f.RtlGetVersion, ntdll, "RtlGetVersion");
+    find(f.NtQueryTimerResolution, ntdll, "NtQueryTimerResolution");
+    find(f.IsWow64Process2, kernel32, "IsWow64Process2");
+    find(f.IsWow64Process, kernel32, "IsWow64Process");
+    find(f.QueryFullProcessImageNameW, kernel32, "QueryFullProcessImageNameW");
+    find(f.GetThreadDpiAwarenessContext, user32, "GetThreadDpiAwarenessContext");
+    find(f.SetThreadDpiAwarenessContext, user32, "SetThreadDpiAwarenessContext");
+    find(f.GetAwarenessFromDpiAwarenessContext, user32, "GetAwarenessFromDpiAwarenessContext");
+    find(f.IsProcessDPIAware, user32, "IsProcessDPIAware");
+    find(f.LogicalToPhysicalPointForPerMonitorDPI, user32, "LogicalToPhysicalPointForPerMonitorDPI");
+    find(f.LogicalToPhysicalPoint, user32, "LogicalToPhysicalPoint");
+    find(f.GetProcessDpiAwareness, shcore, "GetProcessDpiAwareness");
+    find(f.GetDpiForMonitor, shcore, "GetDpiForMonitor");
+    find(f.WTSQuerySessionInformationW, wtsapi32, "WTSQuerySessionInformationW");
+    find(f.WTSFreeMemory, wtsapi32, "WTSFreeMemory");
+    return f;
+}
+
+const SystemFunctions& system_functions()
+{
+    static const SystemFunctions functions = look_up();
+    return functions;
+}

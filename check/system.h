@@ -1,0 +1,26 @@
+// The optional system functions mimicor-check and the tests use: looked up once, each from
+// a DLL of the system folder, and nullptr where this Windows lacks it.
+#pragma once
+
+#include <windows.h>
+
+struct SystemFunctions {
+    LONG(WINAPI* RtlGetVersion)(OSVERSIONINFOEXW*);
+    LONG(WINAPI* NtQueryTimerResolution)(ULONG* coarsest, ULONG* finest, ULONG* current);
+    BOOL(WINAPI* IsWow64Process2)(HANDLE, USHORT*, USHORT*);
+    BOOL(WINAPI* IsWow64Process)(HANDLE, BOOL*);
+    BOOL(WINAPI* QueryFullProcessImageNameW)(HANDLE, DWORD, wchar_t*, DWORD*);
+    HANDLE(WINAPI* GetThreadDpiAwarenessContext)();
+    HANDLE(WINAPI* SetThreadDpiAwarenessContext)(HANDLE);
+    int(WINAPI* GetAwarenessFromDpiAwarenessContext)(HANDLE);
+    BOOL(WINAPI* IsProcessDPIAware)();
+    BOOL(WINAPI* LogicalToPhysicalPointForPerMonitorDPI)(HWND, POINT*);
+    BOOL(WINAPI* LogicalToPhysicalPoint)(HWND, POINT*);
+    HRESULT(WINAPI* GetProcessDpiAwareness)(HANDLE, int*);
+    HRESULT(WINAPI* GetDpiForMonitor)(HMONITOR, int, UINT*, UINT*);
+    BOOL(WINAPI* WTSQuerySessionInformationW)(HANDLE, DWORD, int, wchar_t**, DWORD*);
+    void(WINAPI* WTSFreeMemory)(void*);
+};
+
+// The table, filled on first use.
+const SystemFunctions& system_functions();

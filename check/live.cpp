@@ -217,7 +217,8 @@ static bool may_go_on(Live& live, const char* before)
         return false;
     HookEvent touched;
     if (stop_asked != 0)
-        stop(live, std::string("Ctrl+C, or the console closing, came ") + before + ", and nothing more was sent");
+        stop(live, std::string("Ctrl+C, or the console closing, stopped the live checks ") + before +
+                       "; nothing more was sent");
     else if (hooks_user_input(&touched))
         stop(live, "someone used the keyboard or mouse " + std::string(before) + ": the hook saw " +
                        event_text(touched) + ", not injected, so not sent by a program; nothing more was sent");
@@ -734,25 +735,31 @@ static void check_cursor_negative(Live& live)
 }
 
 // Releases what the run pressed, closes its windows and puts the cursor and the foreground
-// window back as they were; the restore check says whether they are.
+// window back as they were; the restore check says whether they are. A window that took the
+// front from the checker keeps it: the user is working there.
 static void restore(Live& live)
 {
     hooks_release();
     pump_for(50);
     const Scene& before = live.before;
-    if (before.foreground != nullptr && IsWindow(before.foreground))
+    HWND front = GetForegroundWindow();
+    const bool ours = front == live.window.main || front == live.window.decoy;
+    const std::string taker = ours ? "" : note_front_window(live);
+    if (ours && before.foreground != nullptr && IsWindow(before.foreground))
         SetForegroundWindow(before.foreground);
     close_live_window(live.window);
     SetCursorPos(before.cursor.x, before.cursor.y);
     POINT got;
     const bool cursor = cursor_at(before.cursor, &got);
     pump_for(100);
-    const bool foreground = before.foreground == nullptr || GetForegroundWindow() == before.foreground;
-    const std::string detail = format("the cursor %s at (%ld, %ld)", cursor ? "is back" : "could not be put back",
-                                      before.cursor.x, before.cursor.y) +
-                               (before.foreground == nullptr ? ", there was no foreground window before"
-                                : foreground                 ? ", the previous foreground window is back in front"
-                                                             : ", the previous foreground window is not back in front");
+    const bool foreground = !ours || before.foreground == nullptr || GetForegroundWindow() == before.foreground;
+    const std::string detail =
+        format("the cursor %s at (%ld, %ld)", cursor ? "is back" : "could not be put back", before.cursor.x,
+               before.cursor.y) +
+        (!ours                         ? ", and " + taker + ", which took the front, keeps it"
+         : before.foreground == nullptr ? std::string(", there was no foreground window before")
+         : foreground                   ? std::string(", the previous foreground window is back in front")
+                                        : std::string(", the previous foreground window is not back in front"));
     add_check(live.report, Group::Live, "restore", cursor && foreground ? Verdict::Ok : Verdict::Warn, detail);
 }
 
@@ -782,12 +789,14 @@ void check_live(const Exports& dll, Report& report, Observations& seen)
 {
     seen.live = true;
     Live live = {dll, report, seen, {}, {}, false};
-    GetCursorPos(&live.before.cursor);
-    live.before.foreground = GetForegroundWindow();
     run_ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     running = &live;
-    if (!countdown()) {
-        stop(live, "Ctrl+C, or the console closing, came during the countdown, and nothing was sent");
+    // The desktop to put back is the one the user leaves when the countdown ends.
+    const bool counted = countdown();
+    GetCursorPos(&live.before.cursor);
+    live.before.foreground = GetForegroundWindow();
+    if (!counted) {
+        stop(live, "Ctrl+C, or the console closing, stopped the live checks during the countdown; nothing was sent");
     } else if (!hooks_start()) {
         add_check(report, Group::Live, "hook", Verdict::Fail, "the low-level keyboard and mouse hooks could not be set");
         live.stopped = true;

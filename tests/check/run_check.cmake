@@ -30,6 +30,9 @@ elseif(MAKE MATCHES "^truncate:(-?[0-9]+)$")
     if(NOT written EQUAL keep)
         message(FATAL_ERROR "the truncated copy has ${written} bytes, not ${keep}")
     endif()
+elseif(MAKE MATCHES "^bad:(.+)$")
+    set(DLL ${WORK_DIR}/Mimicor.dll)
+    execute_process(COMMAND ${BAD_DLL} ${CMAKE_MATCH_1} ${REAL_DLL} ${DLL} COMMAND_ERROR_IS_FATAL ANY)
 elseif(MAKE STREQUAL "dll64")
     if(NOT MINGW64_CC)
         message(FATAL_ERROR "x86_64-w64-mingw32-gcc is missing: scripts/setup test installs it")
@@ -39,19 +42,60 @@ elseif(MAKE STREQUAL "dll64")
         COMMAND_ERROR_IS_FATAL ANY)
 endif()
 
+# The DLL in the work folder, given by name only: the file checked must be the file loaded,
+# though a good Mimicor.dll lies beside the checker.
+if(RELATIVE)
+    file(COPY_FILE ${DLL} ${WORK_DIR}/Mimicor.dll)
+    set(DLL Mimicor.dll)
+elseif(COPY)
+    get_filename_component(name ${DLL} NAME)
+    file(COPY_FILE ${DLL} ${WORK_DIR}/${name})
+    set(DLL ${WORK_DIR}/${name})
+endif()
+# The checker and the DLL in the work folder with a DLL named shcore.dll beside them, which
+# must not be loaded in place of the system's.
+if(SHCORE)
+    file(COPY_FILE ${CHECKER} ${WORK_DIR}/mimicor-check.exe)
+    file(COPY_FILE ${REAL_DLL} ${WORK_DIR}/Mimicor.dll)
+    file(COPY_FILE ${MARKER_DLL} ${WORK_DIR}/shcore.dll)
+    set(CHECKER ${WORK_DIR}/mimicor-check.exe)
+endif()
+
 set(args)
 if(LIVE)
     list(APPEND args --live)
 endif()
+string(REPLACE "," ";" extra "${ARGS}")
+list(APPEND args ${extra})
 windows_path(${WORK_DIR}/report.json json)
 list(APPEND args --json ${json})
-if(DLL)
+if(DLL MATCHES "^/")
     windows_path(${DLL} dll)
     list(APPEND args ${dll})
+elseif(DLL)
+    list(APPEND args ${DLL})
 endif()
+
+# The checker, and what runs beside it: the thief, which takes the front once the checker's
+# window has it, or a real key press through the display's XTest once its window is there.
+set(script "cd '${WORK_DIR}'\n")
+if(ALONGSIDE STREQUAL "thief")
+    windows_path(${WORK_DIR}/thief.txt result)
+    string(APPEND script "'${WINE_DESKTOP}' exec '${STATE}' '${THIEF}' '${result}' </dev/null >thief.log 2>&1 &\n")
+elseif(ALONGSIDE STREQUAL "keypress")
+    file(READ ${STATE}/display display)
+    string(APPEND script "(export DISPLAY=:${display}; timeout 60 xdotool search --sync --name 'mimicor-check: live checks' "
+        ">/dev/null && sleep 1 && xdotool key Shift_L) </dev/null >keypress.log 2>&1 &\n")
+endif()
+set(quoted)
+foreach(arg ${WINE_DESKTOP} exec ${STATE} ${CHECKER} ${args})
+    string(APPEND quoted " '${arg}'")
+endforeach()
+string(APPEND script "${quoted}\ncode=$?\nwait\nexit $code\n")
+file(WRITE ${WORK_DIR}/run.sh "${script}")
 # Into files, not pipes: a Wine process that the first program starts (its desktop's
 # explorer) inherits them and would keep a pipe open until the last test ends.
-execute_process(COMMAND ${WINE_DESKTOP} exec ${STATE} ${CHECKER} ${args}
+execute_process(COMMAND sh ${WORK_DIR}/run.sh
     OUTPUT_FILE ${WORK_DIR}/output.txt ERROR_FILE ${WORK_DIR}/errors.txt RESULT_VARIABLE code TIMEOUT 120)
 file(READ ${WORK_DIR}/output.txt out)
 message("${out}")
@@ -60,6 +104,28 @@ if(OUTPUT)
 endif()
 if(NOT "${code}" STREQUAL "${EXIT}")
     message(FATAL_ERROR "exit code ${code}, expected ${EXIT}")
+endif()
+
+# A command line it refuses: the reason, then the usage, and nothing checked or written.
+if(USAGE)
+    if(NOT out MATCHES "^mimicor-check: ${USAGE}\r?\nusage: mimicor-check ")
+        message(FATAL_ERROR "expected the reason \"${USAGE}\" and then the usage")
+    endif()
+    if(EXISTS ${WORK_DIR}/report.json)
+        message(FATAL_ERROR "a refused command line wrote a JSON report")
+    endif()
+    return()
+endif()
+
+# A byte of the file that is no UTF-8 shows as U+FFFD, in the text and in the JSON.
+if(REPLACED)
+    foreach(file output.txt report.json)
+        file(READ ${WORK_DIR}/${file} hex HEX)
+        string(REGEX MATCHALL "[0-9a-f][0-9a-f]" bytes "${hex}")
+        if(NOT hex MATCHES "efbfbd" OR "ff" IN_LIST bytes)
+            message(FATAL_ERROR "${file} does not show the byte 0xFF as U+FFFD")
+        endif()
+    endforeach()
 endif()
 
 # The live check on a monitor at negative coordinates runs only where the desktop has one:
@@ -117,8 +183,13 @@ if(NOT "${json_exit}" STREQUAL "${code}")
     message(FATAL_ERROR "the JSON's exit is ${json_exit}, the program's ${code}")
 endif()
 
-# Exactly the expected checks failed, warned and did not run.
-foreach(kind failed warned skipped)
+# Exactly the expected checks failed, warned and did not run (with ANY_SKIPS, whichever did not
+# run: where a run stops depends on when it was stopped).
+set(kinds failed warned skipped)
+if(ANY_SKIPS)
+    set(kinds failed warned)
+endif()
+foreach(kind ${kinds})
     set(expected ${FAILS})
     if(kind STREQUAL "warned")
         set(expected ${WARNS})
@@ -138,7 +209,7 @@ endforeach()
 if(LIVE)
     list(FILTER sections INCLUDE REGEX "^live:")
     list(LENGTH sections live_count)
-    if(live_count LESS 13)
+    if(live_count LESS 13 AND NOT ANY_SKIPS)
         message(FATAL_ERROR "only ${live_count} live checks ran: ${sections}")
     endif()
     list(FILTER sections EXCLUDE REGEX "^live:ok:")
@@ -183,6 +254,35 @@ if(FINDING)
 endif()
 
 # A line says what it must.
-if(DETAIL AND NOT out MATCHES "\n(ok|warn|FAIL) +${DETAIL}")
+if(DETAIL AND NOT out MATCHES "\n(ok|warn|FAIL|skip) +${DETAIL}")
     message(FATAL_ERROR "no line of the output matches\n  ${DETAIL}")
+endif()
+
+# What ran beside the checker saw what it must: the thief was in front, and nothing reached it.
+if(ALONGSIDE STREQUAL "thief")
+    file(READ ${WORK_DIR}/thief.txt thief)
+    message("the thief says:\n${thief}")
+    if(NOT thief MATCHES "in front: yes\n")
+        message(FATAL_ERROR "the thief never took the front, so the test proves nothing")
+    endif()
+    if(NOT thief MATCHES "edit box: \"\"\n")
+        message(FATAL_ERROR "input reached the thief's edit box")
+    endif()
+endif()
+
+# A mark that a DLL was loaded must be there, or must not.
+if(MARKER_PRESENT AND NOT EXISTS ${WORK_DIR}/${MARKER_PRESENT})
+    message(FATAL_ERROR "${MARKER_PRESENT} is missing: the DLL was not loaded")
+endif()
+if(MARKER_ABSENT AND EXISTS ${WORK_DIR}/${MARKER_ABSENT})
+    message(FATAL_ERROR "${MARKER_ABSENT} is there: the DLL was loaded")
+endif()
+
+# No key or button is left down.
+if(NO_KEY_DOWN)
+    execute_process(COMMAND ${WINE_DESKTOP} exec ${STATE} ${CONSOLE_TEST} keys-up
+        OUTPUT_VARIABLE keys ERROR_VARIABLE keys RESULT_VARIABLE keys_code TIMEOUT 60)
+    if(NOT keys_code EQUAL 0)
+        message(FATAL_ERROR "after the checker ended: ${keys}")
+    endif()
 endif()

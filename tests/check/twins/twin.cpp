@@ -7,6 +7,7 @@
 //   TWIN_REFUSES_LOAD  the real exports, but the module entry fails, so LoadLibrary does
 //   TWIN_CRASHES       the real exports, but _mevent@16 writes through a null pointer for
 //                      an action it should refuse
+//   TWIN_HOLDS_AND_CRASHES  the real exports, but _kevent@16 presses Shift and crashes, leaving it down
 //   none of these      the real exports, for a .def file that names one of them wrongly
 #include <windows.h>
 
@@ -77,6 +78,10 @@ extern "C" int32_t __stdcall mspos(const void* hostWindow, int32_t, int32_t, int
 // The real operations behind exports of the variant's calling convention.
 extern "C" int32_t TWIN_CALL kevent(int32_t firstKey, int32_t scanCode, int32_t secondKey, int32_t mode)
 {
+#if defined(TWIN_HOLDS_AND_CRASHES)
+    platform_key_event(0x10, 0, KEY_DOWN);
+    *reinterpret_cast<volatile int32_t*>(static_cast<uintptr_t>(static_cast<uint32_t>(scanCode))) = firstKey;
+#endif
     return press_keys(firstKey, scanCode, secondKey, mode);
 }
 

@@ -175,6 +175,10 @@ static void check_imports(const Image& image, Report& report)
 static void check_version(const Image& image, const BuiltDll& built, Report& report)
 {
     const VersionInfo info = read_version(image);
+    if (info.tooLarge) {
+        add_check(report, Group::File, "version", Verdict::Fail, "version resource too large to read");
+        return;
+    }
     if (!info.found) {
         add_check(report, Group::File, "version", Verdict::Warn, "no version resource");
         return;

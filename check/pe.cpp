@@ -8,6 +8,10 @@
 
 // How deep the version resource's tree may nest; a real one is four levels deep.
 static const uint32_t MAX_VERSION_DEPTH = 8;
+// A version node's header: its length, value length and type, 16 bits each.
+static const uint32_t VERSION_NODE_HEADER = 6;
+// The size of VS_FIXEDFILEINFO, the root node's value.
+static const uint32_t FIXED_FILE_INFO = 52;
 
 bool in_file(const Image& image, uint32_t offset, uint32_t length)
 {
@@ -94,12 +98,26 @@ const Section* section_of(const Image& image, uint32_t rva)
     return nullptr;
 }
 
-uint32_t offset_of(const Image& image, uint32_t rva)
+// The section whose raw data holds an RVA, or nullptr.
+static const Section* raw_section_of(const Image& image, uint32_t rva)
 {
     for (const Section& s : image.sections)
         if (rva >= s.virtualAddress && rva - s.virtualAddress < s.rawSize)
-            return rva - s.virtualAddress + s.rawOffset;
-    return 0;
+            return &s;
+    return nullptr;
+}
+
+uint32_t offset_of(const Image& image, uint32_t rva)
+{
+    const Section* s = raw_section_of(image, rva);
+    return s != nullptr ? rva - s->virtualAddress + s->rawOffset : 0;
+}
+
+// Where a section's raw data ends, clipped to the file (and to the offsets a uint32_t holds).
+static uint32_t raw_end(const Image& image, const Section& s)
+{
+    const uint32_t size = image.bytes.size() < 0xffffffffu ? static_cast<uint32_t>(image.bytes.size()) : 0xffffffffu;
+    return s.rawOffset < size && s.rawSize < size - s.rawOffset ? s.rawOffset + s.rawSize : size;
 }
 
 std::string string_at(const Image& image, uint32_t rva)
@@ -156,52 +174,111 @@ std::map<std::string, std::vector<std::string>> read_imports(const Image& image)
     return imports;
 }
 
-// Reads a UTF-16LE string of ASCII characters at a file offset; sets end past its NUL.
-static std::string utf16_at(const Image& image, uint32_t at, uint32_t* end)
+// Reads a UTF-16LE string of ASCII characters at a file offset, up to its NUL, MAX_STRING
+// characters or end; sets next past its NUL, or to where it stopped without one.
+static std::string utf16_at(const Image& image, uint32_t at, uint32_t end, uint32_t* next)
 {
     std::string text;
-    for (; text.size() < MAX_STRING && u16(image, at) != 0; at += 2)
+    for (; text.size() < MAX_STRING && end - at >= 2 && u16(image, at) != 0; at += 2)
         text += static_cast<char>(u16(image, at));
-    *end = at + 2;
+    *next = end - at >= 2 && u16(image, at) == 0 ? at + 2 : at;
     return text;
 }
 
-// Walks one node of the version tree (length, value length, type, key, value, children)
-// that must end by limit; its children end by the node's own end.
-static void read_version_node(const Image& image, uint32_t at, uint32_t limit, uint32_t depth, VersionInfo& info)
+// The first 4-byte boundary from at on, or end when that lies past end (or past 4 GiB).
+static uint32_t align4(uint32_t at, uint32_t end)
 {
+    const uint32_t aligned = (at + 3) & ~3u;
+    return aligned >= at && aligned <= end ? aligned : end;
+}
+
+// Whether a VS_FIXEDFILEINFO with its signature lies at a file offset, before end.
+static bool is_fixed_file_info(const Image& image, uint32_t at, uint32_t end)
+{
+    return end - at >= FIXED_FILE_INFO && u32(image, at) == 0xfeef04bd;
+}
+
+// Reads the file and product versions of the VS_FIXEDFILEINFO at a file offset.
+static void read_fixed_file_info(const Image& image, uint32_t at, VersionInfo& info)
+{
+    info.found = true;
+    const uint32_t fileMs = u32(image, at + 8), fileLs = u32(image, at + 12);
+    const uint32_t productMs = u32(image, at + 16), productLs = u32(image, at + 20);
+    const uint32_t file[4] = {fileMs >> 16, fileMs & 0xffff, fileLs >> 16, fileLs & 0xffff};
+    const uint32_t product[4] = {productMs >> 16, productMs & 0xffff, productLs >> 16, productLs & 0xffff};
+    for (int i = 0; i < 4; ++i) {
+        info.fileVersion[i] = file[i];
+        info.productVersion[i] = product[i];
+    }
+}
+
+// The version walk so far: what it found, and the nodes and bytes of text it has read.
+struct VersionWalk {
+    const Image& image;
+    VersionInfo& info;
+    uint32_t nodes;
+    uint32_t text;
+};
+
+// Walks one node of the version tree (length, value length, type, key, value, children) at
+// a file offset before limit; the node ends by limit, and its children by the node's own end.
+// False when the walk must stop: a node shorter than its header, or a limit reached.
+static bool read_version_node(VersionWalk& walk, uint32_t at, uint32_t limit, uint32_t depth)
+{
+    const Image& image = walk.image;
+    if (walk.nodes == MAX_VERSION_NODES) {
+        walk.info.tooLarge = true;
+        return false;
+    }
+    walk.nodes++;
     const uint16_t length = u16(image, at);
+    if (length < VERSION_NODE_HEADER || limit - at < VERSION_NODE_HEADER)
+        return false;
+    const uint32_t end = length < limit - at ? at + length : limit;
     const uint16_t valueLength = u16(image, at + 2);
     const uint16_t type = u16(image, at + 4);
-    uint32_t end;
-    const std::string key = utf16_at(image, at + 6, &end);
-    uint32_t value = (end + 3) & ~3u;
-    if (key == "VS_VERSION_INFO" && u32(image, value) == 0xfeef04bd) {
-        info.found = true;
-        const uint32_t fileMs = u32(image, value + 8), fileLs = u32(image, value + 12);
-        const uint32_t productMs = u32(image, value + 16), productLs = u32(image, value + 20);
-        const uint32_t file[4] = {fileMs >> 16, fileMs & 0xffff, fileLs >> 16, fileLs & 0xffff};
-        const uint32_t product[4] = {productMs >> 16, productMs & 0xffff, productLs >> 16, productLs & 0xffff};
-        for (int i = 0; i < 4; ++i) {
-            info.fileVersion[i] = file[i];
-            info.productVersion[i] = product[i];
-        }
+    uint32_t keyEnd, valueEnd;
+    const std::string key = utf16_at(image, at + VERSION_NODE_HEADER, end, &keyEnd);
+    const uint32_t value = align4(keyEnd, end);
+    if (key == "VS_VERSION_INFO" && is_fixed_file_info(image, value, end)) {
+        read_fixed_file_info(image, value, walk.info);
     } else if (type == 1 && valueLength > 0 && key != "StringFileInfo" && key != "VarFileInfo") {
-        info.strings[key] = utf16_at(image, value, &end);
+        const std::string text = utf16_at(image, value, end, &valueEnd);
+        const uint32_t kept = static_cast<uint32_t>(key.size() + text.size());
+        if (kept > MAX_VERSION_TEXT - walk.text) {
+            walk.info.tooLarge = true;
+            return false;
+        }
+        walk.text += kept;
+        walk.info.strings[key] = text;
     }
     if (depth >= MAX_VERSION_DEPTH)
-        return;
-    const uint32_t nodeEnd = at + length;
-    const uint32_t childLimit = nodeEnd < limit && nodeEnd > at ? nodeEnd : limit;
+        return true;
     const uint32_t valueBytes = type == 1 ? valueLength * 2u : valueLength;
-    uint32_t child = (value + valueBytes + 3) & ~3u;
-    while (child > at && child < childLimit && u16(image, child) != 0) {
-        read_version_node(image, child, childLimit, depth + 1, info);
-        const uint32_t next = (child + u16(image, child) + 3) & ~3u;
-        if (next <= child)
-            break;
-        child = next;
+    uint32_t child = valueBytes < end - value ? align4(value + valueBytes, end) : end;
+    while (child < end) {
+        if (!read_version_node(walk, child, end, depth + 1))
+            return false;
+        // The child went on, so its length covers at least its header: the walk moves on.
+        const uint16_t childLength = u16(image, child);
+        child = childLength < end - child ? align4(child + childLength, end) : end;
     }
+    return true;
+}
+
+// Walks the version data that the resource's data entry puts at an RVA and claims size bytes
+// for, no further than the end of the section whose raw data holds its start.
+static void read_version_data(const Image& image, uint32_t rva, uint32_t size, VersionInfo& info)
+{
+    const Section* section = raw_section_of(image, rva);
+    if (section == nullptr)
+        return;
+    const uint32_t at = rva - section->virtualAddress + section->rawOffset;
+    const uint32_t end = raw_end(image, *section);
+    if (at < section->rawOffset || at >= end)  // wrapped past 4 GiB, or outside the file
+        return;
+    VersionWalk walk = {image, info, 0, 0};
+    read_version_node(walk, at, size < end - at ? at + size : end, 0);
 }
 
 VersionInfo read_version(const Image& image)
@@ -231,9 +308,7 @@ VersionInfo read_version(const Image& image)
             directory = base + (next & 0x7fffffffu);
         } else {
             const uint32_t data = base + next;
-            const uint32_t node = offset_of(image, u32(image, data));
-            if (node != 0)
-                read_version_node(image, node, node + u32(image, data + 4), 0, info);
+            read_version_data(image, u32(image, data), u32(image, data + 4), info);
         }
     }
     return info;

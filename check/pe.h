@@ -1,6 +1,7 @@
 // A small reader of 32-bit PE images: what the image tests and mimicor-check look at.
 // Every read is bounded by the file: no input makes it read outside its bytes or loop
-// for longer than the file is long.
+// for longer than the file is long. The version walk is bounded more tightly still: by
+// each node's own end, the end of the section that holds the resource, and the limits below.
 #pragma once
 
 #include <stdint.h>
@@ -50,6 +51,8 @@ const uint32_t MAX_IMPORTS = 4096;  // function names, over all DLLs
 const uint32_t MAX_EXPORT_NAMES = 4096;
 const uint32_t MAX_STRING = 4096;
 const uint32_t MAX_GUARD_FUNCTIONS = 4096;
+const uint32_t MAX_VERSION_NODES = 1000;
+const uint32_t MAX_VERSION_TEXT = 64 * 1024;  // bytes of the keys and values kept
 
 // Parses a file's bytes; isPe is false, and nothing else is read, when they hold no PE signature.
 Image parse_image(std::vector<uint8_t> bytes);
@@ -87,8 +90,11 @@ ExportTable read_exports(const Image& image);
 std::map<std::string, std::vector<std::string>> read_imports(const Image& image);
 
 // The strings of the version resource's StringFileInfo, and its fixed file and product versions.
+// A walk that reaches MAX_VERSION_NODES or MAX_VERSION_TEXT stops there and sets tooLarge;
+// one that meets a node shorter than a node's header stops there too, keeping what it read.
 struct VersionInfo {
     bool found = false;
+    bool tooLarge = false;
     uint32_t fileVersion[4] = {};
     uint32_t productVersion[4] = {};
     std::map<std::string, std::string> strings;

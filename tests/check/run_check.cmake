@@ -40,6 +40,9 @@ elseif(MAKE STREQUAL "dll64")
     set(DLL ${WORK_DIR}/Mimicor.dll)
     execute_process(COMMAND ${MINGW64_CC} -shared -nostdlib -s -Wl,--entry=DllEntry -o ${DLL} ${DLL64_SOURCE}
         COMMAND_ERROR_IS_FATAL ANY)
+elseif(MAKE MATCHES "^(zero-length-version|version-nodes):([0-9]+)$")
+    set(DLL ${WORK_DIR}/Mimicor.dll)
+    execute_process(COMMAND ${MAKE_CRAFTED} ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${DLL} COMMAND_ERROR_IS_FATAL ANY)
 endif()
 
 # The DLL in the work folder, given by name only: the file checked must be the file loaded,
@@ -95,8 +98,11 @@ string(APPEND script "${quoted}\ncode=$?\nwait\nexit $code\n")
 file(WRITE ${WORK_DIR}/run.sh "${script}")
 # Into files, not pipes: a Wine process that the first program starts (its desktop's
 # explorer) inherits them and would keep a pipe open until the last test ends.
+string(TIMESTAMP start "%s%f")
 execute_process(COMMAND sh ${WORK_DIR}/run.sh
     OUTPUT_FILE ${WORK_DIR}/output.txt ERROR_FILE ${WORK_DIR}/errors.txt RESULT_VARIABLE code TIMEOUT 120)
+string(TIMESTAMP end "%s%f")
+math(EXPR milliseconds "(${end} - ${start}) / 1000")
 file(READ ${WORK_DIR}/output.txt out)
 message("${out}")
 if(OUTPUT)
@@ -104,6 +110,13 @@ if(OUTPUT)
 endif()
 if(NOT "${code}" STREQUAL "${EXIT}")
     message(FATAL_ERROR "exit code ${code}, expected ${EXIT}")
+endif()
+if(WITHIN)
+    message("figure: mimicor-check on ${MAKE}: ${milliseconds} ms under Wine")
+    math(EXPR most "${WITHIN} * 1000")
+    if(milliseconds GREATER most)
+        message(FATAL_ERROR "the run took ${milliseconds} ms, more than ${WITHIN} s")
+    endif()
 endif()
 
 # A command line it refuses: the reason, then the usage, and nothing checked or written.

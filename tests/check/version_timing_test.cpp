@@ -18,7 +18,7 @@ static CheckResult version_check(const std::vector<uint8_t>& bytes)
     for (const CheckResult& c : report.checks)
         if (c.name == "version")
             return c;
-    return {"file", "none", Verdict::Skip, report.fatal};
+    return {Group::File, "none", Verdict::Skip, report.fatal};
 }
 
 TEST(VersionTiming, TheCraftedFilesAreReadInUnderASecond)

@@ -172,11 +172,9 @@ void hooks_release()
             mouse_event(ups[button], 0, 0, 0, 0);
 }
 
-bool hook_key_is(uint32_t reported, uint32_t sent)
-{
-    const uint32_t left = sent == VK_SHIFT ? VK_LSHIFT : sent == VK_CONTROL ? VK_LCONTROL : sent == VK_MENU ? VK_LMENU : sent;
-    return reported == sent || reported == left;
-}
+static_assert(KEY_SHIFT == VK_SHIFT && KEY_CONTROL == VK_CONTROL && KEY_MENU == VK_MENU, "winuser.h's codes");
+static_assert(KEY_LEFT_SHIFT == VK_LSHIFT && KEY_LEFT_CONTROL == VK_LCONTROL && KEY_LEFT_MENU == VK_LMENU,
+              "winuser.h's codes");
 
 // A window of this thread that is never shown and covers the virtual screen, for the
 // point conversions that need a window holding the point.

@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include "check/hook_keys.h"
+
 // One event as the low-level hooks saw it.
 struct HookEvent {
     bool key;         // a keyboard event, else a mouse event
@@ -36,11 +38,6 @@ bool hooks_user_input(HookEvent* event);
 
 // Sends the release of every key and button that injected input pressed and did not release.
 void hooks_release();
-
-// Whether a key code the hooks reported is the key code sent: the same code, or for
-// VK_SHIFT, VK_CONTROL and VK_MENU their left-hand key (VK_LSHIFT, VK_LCONTROL, VK_LMENU),
-// which Windows reports for the generic one; Wine before 10 reports the generic code.
-bool hook_key_is(uint32_t reported, uint32_t sent);
 
 // Where the hooks report a point given in this thread's screen coordinates: the hooks
 // report physical ones, which differ from a DPI-unaware thread's on a scaled monitor.

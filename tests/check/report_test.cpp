@@ -1,4 +1,4 @@
-// The report: exit codes, the text layout the tests and users read, JSON escaping.
+// The report: exit codes, the text layout the tests and users read, JSON escaping, UTF-8.
 #include <gtest/gtest.h>
 
 #include "check/report.h"

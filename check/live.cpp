@@ -558,9 +558,9 @@ static void check_cursor_absolute(Live& live)
                   call_text + format(", the cursor is at (%ld, %ld), %u key or button events", got.x, got.y, stray));
 }
 
-// _mspos@16 relative to the main window, through a record holding its handle at byte 52,
-// activates it and puts the cursor 3 + x, 21 + y from its outer corner, reading the host's
-// record and writing none of it.
+// _mspos@16 relative to the main window, through a record holding its handle where the header
+// says, activates it and puts the cursor the header's origin plus (x, y) from its outer corner,
+// reading the host's record and writing none of it.
 static void check_cursor_relative(Live& live)
 {
     if (!may_go_on(live, "before placing the cursor"))
@@ -577,7 +577,7 @@ static void check_cursor_relative(Live& live)
     uint8_t before[sizeof record];
     memcpy(before, record, sizeof record);
     const int32_t x = 100, y = 40;
-    const POINT want = {outer.left + x + 3, outer.top + y + 21};
+    const POINT want = {outer.left + x + MIMICOR_HOST_ORIGIN_X, outer.top + y + MIMICOR_HOST_ORIGIN_Y};
     const int32_t result = call(live.dll.mspos, pointer_argument(record), x, y, MIMICOR_RELATIVE);
     POINT got;
     const bool exact = cursor_at(want, &got);
@@ -591,7 +591,7 @@ static void check_cursor_relative(Live& live)
     else if (exact && activated && result == MIMICOR_OK)
         add_check(live.report, Group::Live, "cursor-relative", Verdict::Ok,
                   call_text + format(", activated this window and put the cursor at (%ld, %ld), (%d, %d) from its "
-                                     "outer corner", got.x, got.y, x + 3, y + 21));
+                                     "outer corner", got.x, got.y, x + MIMICOR_HOST_ORIGIN_X, y + MIMICOR_HOST_ORIGIN_Y));
     else
         add_check(live.report, Group::Live, "cursor-relative", Verdict::Fail,
                   call_text + format(", the cursor is at (%ld, %ld), expected (%ld, %ld); this window is %sactive%s",

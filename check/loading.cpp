@@ -108,7 +108,8 @@ std::string calling_problem(const char* name, void* function, const int32_t args
 
 void check_calling(const Exports& exports, Report& report)
 {
-    const int32_t refusedAction[4] = {10, 0, 0, 0};
+    // The first action past the header's range: a DLL that took it would click.
+    const int32_t refusedAction[4] = {MIMICOR_LAST_ACTION + 1, 0, 0, 0};
     const int32_t nullRecord[4] = {0, 0, 0, 0};
     std::string problems, missing;
     if (exports.mevent != nullptr)
@@ -128,6 +129,6 @@ void check_calling(const Exports& exports, Report& report)
                       unprobed);
     else
         add_check(report, Group::File, "calling", Verdict::Ok,
-                  "_mevent@16(10, 0, 0, 0) and _mspos@16(NULL, 0, 0, 0) return -1, remove their 16 bytes of "
-                  "arguments and keep EBX, ESI, EDI and EBP");
+                  format("_mevent@16(%d, 0, 0, 0) and _mspos@16(NULL, 0, 0, 0) return -1, remove their 16 bytes of "
+                         "arguments and keep EBX, ESI, EDI and EBP", MIMICOR_LAST_ACTION + 1));
 }

@@ -86,15 +86,15 @@ int main(void)
     GetCursorPos(&cursor);
     printf("cursor relative to the window: (%ld, %ld), window corner (%ld, %ld)\n", cursor.x, cursor.y, outer.left,
            outer.top);
-    placed = placed && cursor.x == outer.left + 23 && cursor.y == outer.top + 31;
+    placed = placed && cursor.x == outer.left + 20 + MIMICOR_HOST_ORIGIN_X && cursor.y == outer.top + 10 + MIMICOR_HOST_ORIGIN_Y;
     placed = placed && mspos_fn(NULL, 400, 300, MIMICOR_ABSOLUTE) == MIMICOR_OK;
     GetCursorPos(&absolute);
     printf("cursor placed absolutely: (%ld, %ld)\n", absolute.x, absolute.y);
     placed = placed && absolute.x == 400 && absolute.y == 300;
 
-    /* An action outside 0..9 is refused and does nothing. */
-    refused = mevent_fn(10, 0, 0, 0) == MIMICOR_REFUSED;
-    printf("action 10: %s\n", refused ? "refused" : "not refused");
+    /* An action outside the header's range is refused and does nothing. */
+    refused = mevent_fn(MIMICOR_LAST_ACTION + 1, 0, 0, 0) == MIMICOR_REFUSED;
+    printf("action %d: %s\n", MIMICOR_LAST_ACTION + 1, refused ? "refused" : "not refused");
 
     GetWindowTextA(edit, text, sizeof text);
     printf("typed: Hello\nread back: %s\n", text);

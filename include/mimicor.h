@@ -38,8 +38,8 @@ typedef char MimicorInt32MustBe32Bits[sizeof(MimicorInt32) == 4 ? 1 : -1];
 #define MIMICOR_MEVENT_NAME "_mevent@16"
 #define MIMICOR_MSPOS_NAME "_mspos@16"
 
-/* Results. MIMICOR_REFUSED comes only from mevent with an action outside 0..9,
-   and from mspos in relative mode with a null record. */
+/* Results. MIMICOR_REFUSED comes only from mevent with an action outside
+   MIMICOR_FIRST_ACTION..MIMICOR_LAST_ACTION, and from mspos in relative mode with a null record. */
 #define MIMICOR_OK 0
 #define MIMICOR_REFUSED (-1)
 
@@ -51,7 +51,9 @@ typedef char MimicorInt32MustBe32Bits[sizeof(MimicorInt32) == 4 ? 1 : -1];
 #define MIMICOR_TWO_KEYS 1 /* firstKey and secondKey together, released first key first */
 #define MIMICOR_KEY_HOLD_MS 50
 
-/* mevent: the action codes. */
+/* mevent: the action codes, MIMICOR_FIRST_ACTION..MIMICOR_LAST_ACTION; any other is refused. */
+#define MIMICOR_FIRST_ACTION 0
+#define MIMICOR_LAST_ACTION 9
 #define MIMICOR_LEFT_PRESS 0
 #define MIMICOR_LEFT_RELEASE 1
 #define MIMICOR_RIGHT_PRESS 2
@@ -63,14 +65,19 @@ typedef char MimicorInt32MustBe32Bits[sizeof(MimicorInt32) == 4 ? 1 : -1];
 #define MIMICOR_LEFT_DOUBLE_CLICK 8
 #define MIMICOR_RIGHT_DOUBLE_CLICK 9
 
-/* mspos: the modes. Relative places the cursor at the host window's outer corner
-   plus (x + 3, y + 21), after activating the window. */
+/* mspos: the modes. Relative places the cursor at the host window's outer corner plus
+   (x + MIMICOR_HOST_ORIGIN_X, y + MIMICOR_HOST_ORIGIN_Y), after activating the window. */
 #define MIMICOR_RELATIVE 0 /* any mode but 1 */
 #define MIMICOR_ABSOLUTE 1
 
 /* mspos reads the host window's handle (HWND) from these 4 bytes of the host's
    record, at any alignment; nothing else of the record is read. */
 #define MIMICOR_RECORD_HANDLE_OFFSET 52
+
+/* Where mspos in relative mode measures from: this far right of and below the host
+   window's outer top-left corner. */
+#define MIMICOR_HOST_ORIGIN_X 3
+#define MIMICOR_HOST_ORIGIN_Y 21
 
 /* The three operations' types. Each export is a function of one of them; the
    pointer types are what GetProcAddress's result is cast to. */

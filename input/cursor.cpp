@@ -5,10 +5,6 @@
 #include "input/position.h"
 #include "platform/platform.h"
 
-// Fixed distance from a window's outer corner to where the host measures from.
-const int32_t HOST_ORIGIN_X = 3;
-const int32_t HOST_ORIGIN_Y = 21;
-
 // Reads the window handle from the host's record; the record may sit at any alignment.
 static uint32_t record_window_handle(const void* hostWindow)
 {
@@ -30,7 +26,7 @@ int32_t place_cursor(const void* hostWindow, int32_t x, int32_t y, int32_t mode)
 
     const uint32_t window = record_window_handle(hostWindow);
     platform_activate_window(window);
-    const Point at = offset(offset(window_corner(window), x, y), HOST_ORIGIN_X, HOST_ORIGIN_Y);
+    const Point at = offset(offset(window_corner(window), x, y), MIMICOR_HOST_ORIGIN_X, MIMICOR_HOST_ORIGIN_Y);
     platform_set_cursor(at.x, at.y);
     return MIMICOR_OK;
 }

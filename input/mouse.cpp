@@ -26,7 +26,8 @@ static constexpr bool events_are(int32_t action, uint32_t a, uint32_t b = 0, uin
 }
 
 // The header's action names pick the rows they describe.
-static_assert(ACTION_COUNT == MIMICOR_RIGHT_DOUBLE_CLICK + 1, "one row per action the header names");
+static_assert(MIMICOR_FIRST_ACTION == 0 && ACTION_COUNT == MIMICOR_LAST_ACTION + 1, "one row per action in the header's range");
+static_assert(MIMICOR_RIGHT_DOUBLE_CLICK == MIMICOR_LAST_ACTION, "the header names every action");
 static_assert(events_are(MIMICOR_LEFT_PRESS, LEFT_DOWN) && events_are(MIMICOR_LEFT_RELEASE, LEFT_UP));
 static_assert(events_are(MIMICOR_RIGHT_PRESS, RIGHT_DOWN) && events_are(MIMICOR_RIGHT_RELEASE, RIGHT_UP));
 static_assert(events_are(MIMICOR_MIDDLE_PRESS, MIDDLE_DOWN) && events_are(MIMICOR_MIDDLE_RELEASE, MIDDLE_UP));

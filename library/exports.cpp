@@ -45,4 +45,6 @@ static_assert(MIMICOR_LEFT_PRESS == 0 && MIMICOR_LEFT_RELEASE == 1 && MIMICOR_RI
                   MIMICOR_LEFT_CLICK == 6 && MIMICOR_RIGHT_CLICK == 7 && MIMICOR_LEFT_DOUBLE_CLICK == 8 &&
                   MIMICOR_RIGHT_DOUBLE_CLICK == 9,
               "mevent's actions");
+static_assert(MIMICOR_FIRST_ACTION == 0 && MIMICOR_LAST_ACTION == 9, "mevent's range of actions");
 static_assert(MIMICOR_RECORD_HANDLE_OFFSET == 52, "the hosts' record holds the handle in its fourteenth 32-bit word");
+static_assert(MIMICOR_HOST_ORIGIN_X == 3 && MIMICOR_HOST_ORIGIN_Y == 21, "where mspos measures from in a host's window");

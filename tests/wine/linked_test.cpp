@@ -124,7 +124,8 @@ static void check_actions()
 
     move_cursor(away.x, away.y);
     hooks_clear();
-    check(mevent(10, 10, 20, 0) == MIMICOR_REFUSED, "mevent action 10: MIMICOR_REFUSED");
+    check(mevent(MIMICOR_LAST_ACTION + 1, 10, 20, 0) == MIMICOR_REFUSED, "mevent past MIMICOR_LAST_ACTION: MIMICOR_REFUSED");
+    check(mevent(MIMICOR_FIRST_ACTION - 1, 10, 20, 0) == MIMICOR_REFUSED, "mevent before MIMICOR_FIRST_ACTION: MIMICOR_REFUSED");
     pump_for(30);
     HookEvent seen[4];
     POINT cursor;
@@ -154,7 +155,9 @@ static void check_placement(HWND host, HWND other)
     check(mspos(record, 10, 20, MIMICOR_RELATIVE) == MIMICOR_OK, "mspos relative: MIMICOR_OK");
     pump_for(20);
     GetCursorPos(&at);
-    check(at.x == 113 && at.y == 241, "MIMICOR_RELATIVE put the cursor at (%ld, %ld), expected (113, 241)", at.x, at.y);
+    const POINT want = {100 + 10 + MIMICOR_HOST_ORIGIN_X, 200 + 20 + MIMICOR_HOST_ORIGIN_Y};
+    check(at.x == want.x && at.y == want.y, "MIMICOR_RELATIVE put the cursor at (%ld, %ld), expected (%ld, %ld)", at.x,
+          at.y, want.x, want.y);
     check(GetActiveWindow() == host, "MIMICOR_RELATIVE did not activate the host window");
     check(memcmp(record, before, sizeof record) == 0, "mspos wrote the record");
 

@@ -64,7 +64,7 @@ extern "C" int32_t __stdcall kevent(int32_t, int32_t, int32_t, int32_t)
 // Refuses the actions the real export refuses, and does nothing for the others.
 extern "C" int32_t __stdcall mevent(int32_t action, int32_t, int32_t, int32_t)
 {
-    return action >= 0 && action <= 9 ? 0 : -1;
+    return action >= MIMICOR_FIRST_ACTION && action <= MIMICOR_LAST_ACTION ? MIMICOR_OK : MIMICOR_REFUSED;
 }
 
 // Refuses a null record in relative mode, and moves no cursor.
@@ -88,7 +88,7 @@ extern "C" int32_t TWIN_CALL kevent(int32_t firstKey, int32_t scanCode, int32_t 
 extern "C" int32_t TWIN_CALL mevent(int32_t action, int32_t offsetX, int32_t offsetY, int32_t reserved)
 {
 #if defined(TWIN_CRASHES)
-    if (action < 0 || action > 9)
+    if (action < MIMICOR_FIRST_ACTION || action > MIMICOR_LAST_ACTION)
         *reinterpret_cast<volatile int32_t*>(static_cast<uintptr_t>(static_cast<uint32_t>(reserved))) = action;
 #endif
     (void)reserved;

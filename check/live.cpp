@@ -272,23 +272,25 @@ static void check_hook(Live& live)
                   "blocked (see Diagnosis)");
 }
 
-// Clicks the left button through _mevent@16 at a screen point, measured from the corner of
-// the window from (the screen's corner when null), when may_send allows it (front: this window
-// must be in front), and returns how many of the click's two button events the hook saw,
-// injected, at that point; -1 when nothing was sent.
-static int32_t click_at(Live& live, POINT at, HWND from, const char* before, bool front = true)
+// Clicks or double-clicks the left button (action MIMICOR_LEFT_CLICK or MIMICOR_LEFT_DOUBLE_CLICK)
+// through _mevent@16 at a screen point, measured from the corner of the window from (the
+// screen's corner when null), when may_send allows it (front: this window must be in front),
+// and returns how many of the action's button events the hook saw, injected, at that point;
+// -1 when nothing was sent.
+static int32_t click_at(Live& live, int32_t action, POINT at, HWND from, const char* before, bool front = true)
 {
     if (!may_send(live, before, &at, front))
         return -1;
     const POINT offset = offset_from(from, at);
     hooks_clear();
-    call(live.dll.mevent, MIMICOR_LEFT_CLICK, offset.x, offset.y, 0);
+    call(live.dll.mevent, action, offset.x, offset.y, 0);
+    const uint32_t expected = action == MIMICOR_LEFT_DOUBLE_CLICK ? 4 : 2;
     HookEvent events[8];
-    const uint32_t n = wait_events(2, events, 8, 500);
+    const uint32_t n = wait_events(expected, events, 8, 500);
     pump_for(100);
-    const uint32_t messages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP};
-    const uint32_t matched = matching_buttons(events, n, messages, 2, at);
-    count_events(live.seen, 2, matched);
+    const uint32_t messages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP};
+    const uint32_t matched = matching_buttons(events, n, messages, expected, at);
+    count_events(live.seen, expected, matched);
     return static_cast<int32_t>(matched);
 }
 
@@ -302,7 +304,8 @@ static void check_foreground(Live& live)
     bool denied;
     const std::string was = describe_window(before, &level, &denied);
     const POINT offset = offset_from(before, at);
-    const int32_t matched = click_at(live, at, before, "before the click that brings this window to the front", false);
+    const int32_t matched =
+        click_at(live, MIMICOR_LEFT_CLICK, at, before, "before the click that brings this window to the front", false);
     if (matched < 0)
         return;
     const bool taken = GetForegroundWindow() == live.window.main;
@@ -612,7 +615,7 @@ static void check_click(Live& live)
     RECT client;
     GetClientRect(edit, &client);
     const POINT at = screen_point(edit, static_cast<int16_t>(LOWORD(position)) + 1, client.bottom / 2);
-    if (click_at(live, at, GetForegroundWindow(), "before the click into the edit box") < 0)
+    if (click_at(live, MIMICOR_LEFT_CLICK, at, GetForegroundWindow(), "before the click into the edit box") < 0)
         return;
     DWORD start = 0, end = 0;
     SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -630,17 +633,9 @@ static void check_double_click(Live& live)
 {
     pump_for(GetDoubleClickTime() + 50);  // no pairing with the click before
     const POINT at = screen_point(live.window.main, BLANK_X, BLANK_Y);
-    if (!may_send(live, "before the double click", &at))
-        return;
-    const POINT offset = offset_from(GetForegroundWindow(), at);
     clear_button_messages();
-    hooks_clear();
-    call(live.dll.mevent, MIMICOR_LEFT_DOUBLE_CLICK, offset.x, offset.y, 0);
-    HookEvent events[8];
-    const uint32_t n = wait_events(4, events, 8, 500);
-    pump_for(100);
-    const uint32_t hooked[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP};
-    count_events(live.seen, 4, matching_buttons(events, n, hooked, 4, at));
+    if (click_at(live, MIMICOR_LEFT_DOUBLE_CLICK, at, GetForegroundWindow(), "before the double click") < 0)
+        return;
     ButtonMessage got[16];
     const uint32_t count = button_messages(got, 16);
     const uint32_t wanted[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP};
@@ -707,7 +702,8 @@ static void check_cursor_negative(Live& live)
     pump_for(GetDoubleClickTime() + 50);  // no pairing with the double click before
     const POINT at = screen_point(live.window.main, BLANK_X, BLANK_Y);
     clear_button_messages();
-    const int32_t matched = click_at(live, at, GetForegroundWindow(), "before the click on the monitor at negative coordinates");
+    const int32_t matched = click_at(live, MIMICOR_LEFT_CLICK, at, GetForegroundWindow(),
+                                     "before the click on the monitor at negative coordinates");
     ButtonMessage messages[8];
     const uint32_t count = button_messages(messages, 8);
     const bool landed = count == 2 && messages[0].message == WM_LBUTTONDOWN && messages[1].message == WM_LBUTTONUP &&

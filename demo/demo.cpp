@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "check/hooks.h"
 #include "demo/screenshot.h"
 #include "include/mimicor.h"
 
@@ -67,20 +68,6 @@ static HWND wait_for_window(const char* window_class)
     return nullptr;
 }
 
-// Handles this thread's messages for a while.
-static void pump(DWORD milliseconds)
-{
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < milliseconds) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(10);
-    }
-}
-
 int main(int argc, char** argv)
 {
     const char* screenshot = argc > 1 ? argv[1] : "demo.png";
@@ -116,7 +103,7 @@ int main(int argc, char** argv)
         return 1;
     }
     MoveWindow(window, 60, 60, 760, 420, TRUE);
-    pump(300);
+    pump_for(300);
 
     // The cursor: relative to this program's window (activating it), then absolutely over Notepad.
     unsigned char record[64] = {};
@@ -124,25 +111,25 @@ int main(int argc, char** argv)
     mspos_fn(record, 40, 30, MIMICOR_RELATIVE);
     POINT relative;
     GetCursorPos(&relative);
-    pump(100);
+    pump_for(100);
     mspos_fn(record, 400, 300, MIMICOR_ABSOLUTE);
     POINT absolute;
     GetCursorPos(&absolute);
-    pump(100);
+    pump_for(100);
 
     SetForegroundWindow(window);
-    pump(300);
+    pump_for(300);
 
     // Click into Notepad's text: the offsets are from its outer top-left corner.
     mevent_fn(MIMICOR_LEFT_CLICK, 200, 150, 0);
-    pump(100);
+    pump_for(100);
     type_text(SENTENCE);
-    pump(300);
+    pump_for(300);
 
     char text[256] = "";
     SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
 
-    pump(300);
+    pump_for(300);
 
     const RECT area = {40, 40, 1160, 500};
     const bool saved = save_screenshot(area, screenshot);

@@ -538,19 +538,39 @@ static void note_cursor(Observations& seen, bool exact, POINT want, POINT got)
     seen.cursorGot[1] = got.y;
 }
 
+// What an absolute placement through _mspos@16 did: its result, where the cursor is, and how
+// many key or button events it sent (it must send none).
+struct Placement {
+    int32_t result;
+    POINT got;
+    bool exact;
+    uint32_t stray;
+};
+
+// Places the cursor at a screen point through _mspos@16 in absolute mode, and notes where it landed.
+static Placement place_absolute(Live& live, POINT want)
+{
+    Placement placement = {};
+    hooks_clear();
+    placement.result = call(live.dll.mspos, 0, want.x, want.y, MIMICOR_ABSOLUTE);
+    placement.exact = cursor_at(want, &placement.got);
+    HookEvent events[4];
+    placement.stray = hooks_events(events, 4);
+    note_cursor(live.seen, placement.exact, want, placement.got);
+    return placement;
+}
+
 // _mspos@16 in absolute mode puts the cursor exactly there and sends no key or button event.
 static void check_cursor_absolute(Live& live)
 {
     if (!may_go_on(live, "before placing the cursor"))
         return;
     const POINT want = screen_point(live.window.main, 400, 60);
-    hooks_clear();
-    const int32_t result = call(live.dll.mspos, 0, want.x, want.y, MIMICOR_ABSOLUTE);
-    POINT got;
-    const bool exact = cursor_at(want, &got);
-    HookEvent events[4];
-    const uint32_t stray = hooks_events(events, 4);
-    note_cursor(live.seen, exact, want, got);
+    const Placement placement = place_absolute(live, want);
+    const int32_t result = placement.result;
+    const POINT got = placement.got;
+    const bool exact = placement.exact;
+    const uint32_t stray = placement.stray;
     const std::string call_text = format("_mspos@16(NULL, %ld, %ld, 1) returned %ld", want.x, want.y,
                                          static_cast<long>(result));
     if (exact && result == MIMICOR_OK && stray == 0)
@@ -687,13 +707,11 @@ static void check_cursor_negative(Live& live)
     if (!may_go_on(live, "before placing the cursor on a monitor left of or above the primary one"))
         return;
     const POINT want = {(monitor.left + monitor.right) / 2, (monitor.top + monitor.bottom) / 2};
-    hooks_clear();
-    const int32_t result = call(live.dll.mspos, 0, want.x, want.y, MIMICOR_ABSOLUTE);
-    POINT got;
-    const bool exact = cursor_at(want, &got);
-    HookEvent events[4];
-    const uint32_t stray = hooks_events(events, 4);
-    note_cursor(live.seen, exact, want, got);
+    const Placement placement = place_absolute(live, want);
+    const int32_t result = placement.result;
+    const POINT got = placement.got;
+    const bool exact = placement.exact;
+    const uint32_t stray = placement.stray;
 
     RECT home;
     GetWindowRect(live.window.main, &home);

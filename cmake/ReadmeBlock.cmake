@@ -1,13 +1,28 @@
-# readme_block(README HEADING INDEX VAR): the lines of code block INDEX (0 is the first)
-# after the line HEADING in README, without the fences, each ending in a newline.
-# Run as a script with -D README= -D HEADING= -D INDEX= -D OUT=, writes that block to OUT.
-function(readme_block readme heading index var)
+# readme_after(README HEADING VAR): README's text from the line HEADING on; fails when there is none.
+function(readme_after readme heading var)
     file(READ ${readme} text)
     string(FIND "${text}" "\n${heading}\n" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "${readme} has no heading \"${heading}\"")
     endif()
     string(SUBSTRING "${text}" ${at} -1 text)
+    set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# readme_section(README HEADING VAR): the section under the "## " line HEADING, up to the next such line.
+function(readme_section readme heading var)
+    readme_after(${readme} "${heading}" text)
+    string(LENGTH "\n${heading}\n" length)
+    string(SUBSTRING "${text}" ${length} -1 text)
+    string(REGEX REPLACE "\n## .*$" "" text "${text}")
+    set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# readme_block(README HEADING INDEX VAR): the lines of code block INDEX (0 is the first)
+# after the line HEADING in README, without the fences, each ending in a newline.
+# Run as a script with -D README= -D HEADING= -D INDEX= -D OUT=, writes that block to OUT.
+function(readme_block readme heading index var)
+    readme_after(${readme} "${heading}" text)
     foreach(skip RANGE ${index})
         string(FIND "${text}" "\n```" open)
         if(open EQUAL -1)

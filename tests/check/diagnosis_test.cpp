@@ -60,20 +60,33 @@ static void nothing_arrived(Observations& s)
     s.textTyped = Known::No;
 }
 
+// Turns the observations into those of a run whose typing reached another window, in front.
+static void in_front(Observations& s, const char* window, uint32_t integrity)
+{
+    s.textTyped = Known::No;
+    strcpy(s.frontWindow, window);
+    s.frontIntegrity = integrity;
+}
+
+// Turns the observations into those of a program that runs where no user is: not live, and
+// no input desktop that opens.
+static void nowhere(Observations& s)
+{
+    s.live = false;
+    s.inputDesktop = InputDesktop::Unopened;
+    s.inputDesktopName[0] = 0;
+}
+
 static const Row ROWS[] = {
     {"everything arrived", [](Observations&) {}, {"timer"}, "so its 50 ms hold lasts about 46.9 to 62.5 ms"},
     {"session 0", [](Observations& s) {
-         s.live = false;
+         nowhere(s);
          s.sessionZero = Known::Yes;
-         s.inputDesktop = InputDesktop::Unopened;
-         s.inputDesktopName[0] = 0;
      }, {"no-user-session", "timer"}, "runs in session 0, the services' session: no user sees its desktop"},
     {"a window station no one sees", [](Observations& s) {
-         s.live = false;
+         nowhere(s);
          s.interactiveStation = Known::No;
          strcpy(s.windowStation, "Service-0x0-3e7$");
-         s.inputDesktop = InputDesktop::Unopened;
-         s.inputDesktopName[0] = 0;
      }, {"no-user-session", "timer"}, "the window station \"Service-0x0-3e7$\", which is not interactive"},
     {"a disconnected session", [](Observations& s) {
          s.live = false;
@@ -117,19 +130,15 @@ static const Row ROWS[] = {
      {"events-lost", "timer"}, "only 21 of the 40"},
     {"elevated window in front", [](Observations& s) {
          s.foregroundTaken = Known::No;
-         s.textTyped = Known::No;
-         strcpy(s.frontWindow, "\"Administrator: cmd\" (cmd.exe)");
-         s.frontIntegrity = INTEGRITY_HIGH;
+         in_front(s, "\"Administrator: cmd\" (cmd.exe)", INTEGRITY_HIGH);
      }, {"integrity", "timer"}, "(\"Administrator: cmd\" (cmd.exe)) runs at high integrity, above this program (medium)"},
     {"front window's process cannot be queried", [](Observations& s) {
          s.textTyped = Known::No;
          s.frontDenied = true;
      }, {"integrity", "timer"}, "may not even query"},
-    {"focus taken at the same level", [](Observations& s) {
-         s.textTyped = Known::No;
-         strcpy(s.frontWindow, "\"Untitled - Notepad\" (notepad.exe)");
-         s.frontIntegrity = INTEGRITY_MEDIUM;
-     }, {"focus-taken", "timer"}, "Notepad\" (notepad.exe) took the focus"},
+    {"focus taken at the same level",
+     [](Observations& s) { in_front(s, "\"Untitled - Notepad\" (notepad.exe)", INTEGRITY_MEDIUM); },
+     {"focus-taken", "timer"}, "Notepad\" (notepad.exe) took the focus"},
     {"DPI virtualisation of this program", [](Observations& s) {
          s.awareness = Awareness::Unaware;
          s.largestScale = 150;
@@ -141,10 +150,8 @@ static const Row ROWS[] = {
      }, {"dpi-scaling", "timer"}, "landed at (450, 300), not (300, 200): this program is DPI-unaware on a monitor scaled to 150%"},
     {"cursor moved by something else", [](Observations& s) { s.cursorExact = Known::No; },
      {"cursor-moved", "timer"}, "ClipCursor"},
-    {"per-monitor aware, the cursor missed on a scaled monitor", [](Observations& s) {
-         s.largestScale = 150;
-         s.cursorExact = Known::No;
-     }, {"cursor-moved", "timer"}, "ClipCursor"},
+    {"per-monitor aware, the cursor missed on a scaled monitor",
+     [](Observations& s) { s.largestScale = 150, s.cursorExact = Known::No; }, {"cursor-moved", "timer"}, "ClipCursor"},
     {"a scaled monitor, live", [](Observations& s) {
          s.largestScale = 150;
          s.scaledMonitor = 2;

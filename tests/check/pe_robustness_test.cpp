@@ -15,25 +15,10 @@
 
 #include "check/file_check.h"
 #include "check/sha256.h"
+#include "tests/check/read_everything.h"
 #include "tests/check/crafted_version.h"
 
 static std::vector<uint8_t> dll;
-
-// Runs every reader over the bytes and the file checks after them; returns the checks' report.
-static Report read_everything(const std::vector<uint8_t>& bytes)
-{
-    // An exact copy, so that the vector's capacity ends where the file does.
-    const std::vector<uint8_t> copy(bytes.begin(), bytes.end());
-    const Image image = parse_image(copy);
-    for (uint32_t i = 0; i < 16; ++i)
-        string_at(image, image.directoryRva[i]);
-    read_exports(image);
-    read_imports(image);
-    read_version(image);
-    Report report;
-    check_file(copy, {"", "1.0.0"}, report);
-    return report;
-}
 
 // Writes a little-endian value of size bytes at an offset, if it fits.
 static void put(std::vector<uint8_t>& bytes, uint32_t offset, uint32_t value, uint32_t size)

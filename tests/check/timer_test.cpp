@@ -35,6 +35,7 @@ TEST(Timer, AHoldIsJudgedByTheTickItsProcessSleepsBy)
     const TimerFacts WINDOWS_10_ASKED = {156250, 10000, true, true};
     const TimerFacts WINDOWS_7 = {156250, 10000, false, false};  // shared: the 1 ms another program asked for
     const TimerFacts WINDOWS_7_DEFAULT = {156250, 156250, false, false};
+    const char* const LONGER = "51.0 ms: longer than the tick gives, a busy machine or a coarser tick than it reports";
     const struct {
         const char* name;
         TimerFacts timer;
@@ -42,17 +43,13 @@ TEST(Timer, AHoldIsJudgedByTheTickItsProcessSleepsBy)
         Verdict verdict;
         const char* text;  // the end of the text
     } rows[] = {
-        {"per process, not asked: the coarsest tick, whatever another program asked", WINDOWS_10, 62.0, Verdict::Ok,
-         "a 15.625 ms tick gives about 46.9 to 62.5 ms"},
+        {"per process, not asked: the coarsest tick", WINDOWS_10, 62.0, Verdict::Ok, "a 15.625 ms tick gives about 46.9 to 62.5 ms"},
         {"per process, a tick early", WINDOWS_10, 47.0, Verdict::Ok, "about 46.9 to 62.5 ms"},
-        {"per process, shorter than a tick early", WINDOWS_10, 46.0, Verdict::Fail,
-         "about 46.9 to 62.5 ms: the keys are not held for 50 ms"},
+        {"per process, shorter than a tick early", WINDOWS_10, 46.0, Verdict::Fail, "62.5 ms: the keys are not held for 50 ms"},
         {"per process, asked for 1 ms", WINDOWS_10_ASKED, 50.5, Verdict::Ok, "a 1.000 ms tick gives about 50.0 to 51.0 ms"},
-        {"per process, asked, yet as long as the coarsest tick", WINDOWS_10_ASKED, 62.0, Verdict::Warn,
-         "about 50.0 to 51.0 ms: longer than the tick gives, a busy machine or a coarser tick than it reports"},
+        {"per process, asked, yet as long as the coarsest tick", WINDOWS_10_ASKED, 62.0, Verdict::Warn, LONGER},
         {"shared, at another program's 1 ms", WINDOWS_7, 50.4, Verdict::Ok, "a 1.000 ms tick gives about 50.0 to 51.0 ms"},
-        {"shared, at 1 ms, but as long as the default tick", WINDOWS_7, 62.0, Verdict::Warn,
-         "longer than the tick gives, a busy machine or a coarser tick than it reports"},
+        {"shared, at 1 ms, but as long as the default tick", WINDOWS_7, 62.0, Verdict::Warn, LONGER},
         {"shared, at the default tick", WINDOWS_7_DEFAULT, 62.4, Verdict::Ok, "about 46.9 to 62.5 ms"},
         {"shared, not held at all", WINDOWS_7_DEFAULT, 0.3, Verdict::Fail, "the keys are not held for 50 ms"},
     };

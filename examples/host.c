@@ -2,7 +2,9 @@
  * A small host: loads Mimicor.dll by name, looks the exports up through the
  * typedefs of mimicor.h, and drives a window of its own. It clicks into an
  * edit box, types "Hello", places the cursor, and prints what arrived.
- * Build: i686-w64-mingw32-gcc -std=c89 -Iinclude examples/host.c -o host.exe
+ * Build (the 32-bit MinGW compiler, in the unpacked zip's folder):
+ *     i686-w64-mingw32-gcc -std=c89 -Iinclude share/doc/mimicor/examples/host.c -o host.exe
+ * and copy bin/Mimicor.dll beside host.exe.
  */
 #include <windows.h>
 #include <stdio.h>

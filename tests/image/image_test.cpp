@@ -14,7 +14,7 @@
 #include "tests/image/import_library.h"
 
 static std::string dll_path, pdb_path, package, source_dir, build_dir, msvc_lib;
-static std::string version;  // the version the README states
+static std::string version;  // the version both READMEs state
 static Image image;
 
 TEST(Image, IsA32BitDll)
@@ -180,10 +180,10 @@ static std::string stated_version(const std::string& text)
     return found;
 }
 
-// The README tells host authors which package they get; the package's name must say the same.
+// The READMEs tell host authors which package they get; the package's name must say the same.
 TEST(Image, ReadmeAndPackageStateOneVersion)
 {
-    ASSERT_FALSE(version.empty()) << "the README names no package, or packages of different versions";
+    ASSERT_FALSE(version.empty()) << "the READMEs name no package, or packages of different versions";
     EXPECT_EQ(stated_version(package), version) << "the package's file name " << package;
 }
 
@@ -302,7 +302,11 @@ int main(int argc, char** argv)
     build_dir = argv[5];
     msvc_lib = argv[6];
     image = read_image(dll_path);
-    std::ifstream readme(source_dir + "/README.md");
-    version = stated_version(std::string(std::istreambuf_iterator<char>(readme), std::istreambuf_iterator<char>()));
+    std::string readmes;
+    for (const char* name : {"/README.md", "/release/README.md"}) {
+        std::ifstream readme(source_dir + name);
+        readmes.append(std::istreambuf_iterator<char>(readme), std::istreambuf_iterator<char>());
+    }
+    version = stated_version(readmes);
     return RUN_ALL_TESTS();
 }

@@ -1,14 +1,14 @@
-# The consumer in consumer/, which is the README's CMake snippet, built with MinGW as
+# The consumer in consumer/, which is the zip README's CMake snippet, built with MinGW as
 # strict C89 against the unpacked zip and run under Wine: it types a sentence with
 # mimicor_text.h through the linked kevent and reads it back.
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 set(consumer ${SOURCE_DIR}/tests/package/consumer)
 file(READ ${consumer}/CMakeLists.txt lists)
 foreach(index 0 1)
-    readme_block(${SOURCE_DIR}/README.md "### CMake" ${index} snippet)
+    readme_block(${SOURCE_DIR}/release/README.md "### CMake" ${index} snippet)
     string(FIND "${lists}" "\n\n${snippet}" at)
     if(at EQUAL -1)
-        message(FATAL_ERROR "consumer/CMakeLists.txt does not hold the README's CMake block ${index}:\n${snippet}")
+        message(FATAL_ERROR "consumer/CMakeLists.txt does not hold the zip README's CMake block ${index}:\n${snippet}")
     endif()
 endforeach()
 

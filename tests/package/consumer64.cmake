@@ -25,9 +25,9 @@ if(result EQUAL 0 OR at EQUAL -1)
     message(FATAL_ERROR "expected configuring to fail with \"${version}\"; exit code ${result}:\n${output}")
 endif()
 
-# The README shows the same words.
-readme_block(${SOURCE_DIR}/README.md "### CMake" 2 shown)
+# The zip README shows the same words.
+readme_block(${SOURCE_DIR}/release/README.md "### CMake" 2 shown)
 string(FIND "${shown}" "MimicorConfig.cmake, version: ${version}\n" at)
 if(at EQUAL -1)
-    message(FATAL_ERROR "the README's refusal is not the version file's:\n${shown}")
+    message(FATAL_ERROR "the zip README's refusal is not the version file's:\n${shown}")
 endif()

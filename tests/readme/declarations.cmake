@@ -1,10 +1,10 @@
-# The README's tables that restate facts of the tree. Its table of exports states each C
-# declaration again for host authors: compiled after mimicor.h, a declaration that differs
+# The READMEs' tables that restate facts of the tree. The zip README's table of exports states
+# each C declaration again for host authors: compiled after mimicor.h, a declaration that differs
 # from the header's is an error. Each row's ordinal must be its place, and its name the header's.
-file(STRINGS ${SOURCE_DIR}/README.md rows REGEX "^\\| [0-9] \\| `_[a-z]+@16` \\| `.*` \\|$")
+file(STRINGS ${SOURCE_DIR}/release/README.md rows REGEX "^\\| [0-9] \\| `_[a-z]+@16` \\| `.*` \\|$")
 list(LENGTH rows count)
 if(NOT count EQUAL 3)
-    message(FATAL_ERROR "the README's export table has ${count} rows of ordinal, name and declaration, not 3")
+    message(FATAL_ERROR "the zip README's export table has ${count} rows of ordinal, name and declaration, not 3")
 endif()
 set(source "#include <stdint.h>\n#define MIMICOR_LINKED\n#include \"mimicor.h\"\n")
 set(ordinal 0)
@@ -17,12 +17,12 @@ foreach(row ${rows})
     string(REGEX MATCH " ([a-z]+)\\(" function "${declaration}")
     string(TOUPPER "${CMAKE_MATCH_1}" upper)
     if(NOT number EQUAL ordinal)
-        message(FATAL_ERROR "the README's row ${ordinal} gives ordinal ${number}")
+        message(FATAL_ERROR "the zip README's row ${ordinal} gives ordinal ${number}")
     endif()
-    # The header's name for GetProcAddress must be the one the README shows.
+    # The header's name for GetProcAddress must be the one the zip README shows.
     file(STRINGS ${SOURCE_DIR}/include/mimicor.h header_name REGEX "^#define MIMICOR_${upper}_NAME \"")
     if(NOT header_name STREQUAL "#define MIMICOR_${upper}_NAME \"${name}\"")
-        message(FATAL_ERROR "the README names ${name}, the header: ${header_name}")
+        message(FATAL_ERROR "the zip README names ${name}, the header: ${header_name}")
     endif()
     string(APPEND source "__declspec(dllimport) ${declaration};\n")
     list(APPEND names "${name}")
@@ -33,9 +33,9 @@ execute_process(COMMAND ${COMPILER} -std=c11 ${WARNINGS} -I${SOURCE_DIR}/include
         -o declarations.o
     WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE failed ERROR_VARIABLE errors)
 if(failed)
-    message(FATAL_ERROR "the README's declarations are not the header's:\n${errors}")
+    message(FATAL_ERROR "the zip README's declarations are not the header's:\n${errors}")
 endif()
-message("the README's declarations agree with mimicor.h: ${names}")
+message("the zip README's declarations agree with mimicor.h: ${names}")
 
 # The README's table under "Tested under" names the conditions of tests/conditions.txt, in order.
 file(STRINGS ${SOURCE_DIR}/tests/conditions.txt lines REGEX "^[a-z]")

@@ -1,5 +1,6 @@
 # Unpacks ZIP into WORK_DIR and checks it: exactly the files its README lists, every path
 # that README names, the sums in SHA256SUMS beside it, and the DLL, PDB and checker that were built.
+cmake_minimum_required(VERSION 3.25)
 include(${SOURCE_DIR}/cmake/ReadmeBlock.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})

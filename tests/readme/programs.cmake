@@ -5,6 +5,7 @@
 # and run under Wine beside bin/Mimicor.dll, where it must exit with 0. The examples the
 # zip ships are built with the line their own comment gives, and run the same way.
 cmake_minimum_required(VERSION 3.25)
+include(${SOURCE_DIR}/cmake/ReadmeBlock.cmake)
 
 # The text with each line's leading and trailing blanks removed, one newline before each line.
 function(flatten text var)
@@ -37,27 +38,16 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(COPY ${TREE}/ DESTINATION ${WORK_DIR}/tree)
 file(COPY ${TREE}/bin/Mimicor.dll DESTINATION ${WORK_DIR}/tree)
 
-# The code blocks of README, one at a time: BLOCK_INFO is what follows the opening fence,
-# BLOCK the lines up to the closing one.
+# The code blocks of each README, one at a time.
 set(checked)
 foreach(readme ${SOURCE_DIR}/README.md ${SOURCE_DIR}/release/README.md)
     file(READ ${readme} text)
     set(previous_c "")
     while(TRUE)
-        string(FIND "${text}" "\n```" open)
-        if(open EQUAL -1)
+        readme_next_block(text found info block)
+        if(NOT found)
             break()
         endif()
-        math(EXPR open "${open} + 4")
-        string(SUBSTRING "${text}" ${open} -1 text)
-        string(FIND "${text}" "\n" line_end)
-        string(SUBSTRING "${text}" 0 ${line_end} info)
-        math(EXPR line_end "${line_end} + 1")
-        string(SUBSTRING "${text}" ${line_end} -1 text)
-        string(FIND "${text}" "```" close)
-        string(SUBSTRING "${text}" 0 ${close} block)
-        math(EXPR close "${close} + 3")
-        string(SUBSTRING "${text}" ${close} -1 text)
 
         if(previous_c AND info STREQUAL "sh")
             # The whole program before this block, built and run with its compiler lines.

@@ -1,5 +1,6 @@
-// Which key codes a low-level keyboard hook may report for a key sent: a portable rule, so
-// that the native tests pin it as exactly as the Windows tests use it.
+// What the low-level hooks report, read by portable rules, so that the native tests pin them
+// as exactly as mimicor-check and the Windows tests use them: which key codes a hook may
+// report for a key sent, and which events are a hand on the keyboard or mouse.
 #pragma once
 
 #include <stdint.h>
@@ -18,4 +19,19 @@ inline bool hook_key_is(uint32_t reported, uint32_t sent)
                         : sent == KEY_MENU      ? KEY_LEFT_MENU
                                                 : sent;
     return reported == sent || reported == left;
+}
+
+// The hooks' flags and the button messages, as winuser.h numbers them.
+const uint32_t HOOK_KEY_UP = 0x80, HOOK_KEY_INJECTED = 0x10, HOOK_MOUSE_INJECTED = 0x01;
+const uint32_t MESSAGE_LEFT_DOWN = 0x201, MESSAGE_RIGHT_DOWN = 0x204, MESSAGE_MIDDLE_DOWN = 0x207;
+
+// Whether a hooked key or button event is a press that no program sent: someone at the
+// keyboard or mouse. A lone release is not: it ends a press from before the hooks started,
+// and Wine 10 reports one when another window takes the front. Moves never count.
+inline bool hook_event_is_user_press(bool key, uint32_t message, uint32_t flags)
+{
+    if (key)
+        return (flags & (HOOK_KEY_INJECTED | HOOK_KEY_UP)) == 0;
+    return (flags & HOOK_MOUSE_INJECTED) == 0 &&
+           (message == MESSAGE_LEFT_DOWN || message == MESSAGE_RIGHT_DOWN || message == MESSAGE_MIDDLE_DOWN);
 }

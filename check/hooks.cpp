@@ -31,13 +31,19 @@ static void keep(HookEvent event)
     LeaveCriticalSection(&seen_lock);
 }
 
+static_assert(HOOK_KEY_UP == LLKHF_UP && HOOK_KEY_INJECTED == LLKHF_INJECTED && HOOK_MOUSE_INJECTED == LLMHF_INJECTED,
+              "the hooks' flags as winuser.h numbers them");
+static_assert(MESSAGE_LEFT_DOWN == WM_LBUTTONDOWN && MESSAGE_RIGHT_DOWN == WM_RBUTTONDOWN &&
+                  MESSAGE_MIDDLE_DOWN == WM_MBUTTONDOWN,
+              "the button messages as winuser.h numbers them");
+
 // Notes what a key or button event says about the keyboard and mouse: what injected input
-// holds down, and the first event no program sent.
+// holds down, and the first press no program sent.
 static void note_state(const HookEvent& event)
 {
     const bool injected = (event.flags & (event.key ? LLKHF_INJECTED : LLMHF_INJECTED)) != 0;
     EnterCriticalSection(&seen_lock);
-    if (!injected && !user_input) {
+    if (!user_input && hook_event_is_user_press(event.key, event.message, event.flags)) {
         user_input = true;
         first_user_input = event;
     }

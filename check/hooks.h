@@ -32,8 +32,9 @@ void hooks_clear();
 // The injected mouse moves seen since the last clear.
 uint32_t hooks_injected_moves();
 
-// Whether a key or button event that no program sent (not injected: a hand on the keyboard
-// or mouse) was seen since the hooks started; copies the first into event. Moves do not count.
+// Whether a key or button press that no program sent (not injected: a hand on the keyboard
+// or mouse) was seen since the hooks started; copies the first into event. Moves and
+// releases do not count.
 bool hooks_user_input(HookEvent* event);
 
 // Sends the release of every key and button that injected input pressed and did not release.

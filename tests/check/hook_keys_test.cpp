@@ -1,5 +1,6 @@
 // Which key code a low-level hook may report for a key sent: exactly the code, or for a
-// generic modifier its left-hand key, and nothing else.
+// generic modifier its left-hand key, and nothing else; and which hooked events are a hand
+// on the keyboard or mouse: presses that no program sent.
 #include <gtest/gtest.h>
 
 #include "check/hook_keys.h"
@@ -16,4 +17,36 @@ TEST(HookKeys, AGenericModifierMayComeAsItsLeftHandKeyAndNothingElse)
     };
     for (const auto& row : rows)
         EXPECT_EQ(hook_key_is(row.reported, row.sent), row.same) << std::hex << row.reported << " for " << row.sent;
+}
+
+TEST(HookKeys, OnlyAPressNoProgramSentIsSomeoneAtTheKeyboardOrMouse)
+{
+    const uint32_t KEY_DOWN = 0x100, KEY_UP = 0x101, SYSTEM_KEY_DOWN = 0x104, LEFT_UP = 0x202, RIGHT_UP = 0x205,
+                   MIDDLE_UP = 0x208, MOVE = 0x200, WHEEL = 0x20A;
+    const struct {
+        bool key;
+        uint32_t message, flags;
+        bool user;
+    } rows[] = {
+        {true, KEY_DOWN, 0, true},
+        {true, SYSTEM_KEY_DOWN, 0x20, true},            // with Alt (LLKHF_ALTDOWN)
+        {true, KEY_DOWN, 0x01, true},                   // an extended key
+        {true, KEY_UP, 0x80, false},                    // a lone release
+        {true, KEY_DOWN, 0x10, false},                  // injected
+        {true, KEY_UP, 0x90, false},                    // injected release
+        {true, KEY_DOWN, 0x12, false},                  // injected from a lower integrity level too
+        {false, 0x201, 0, true},
+        {false, 0x204, 0, true},
+        {false, 0x207, 0, true},
+        {false, LEFT_UP, 0, false},
+        {false, RIGHT_UP, 0, false},
+        {false, MIDDLE_UP, 0, false},
+        {false, MOVE, 0, false},
+        {false, WHEEL, 0, false},
+        {false, 0x201, 0x01, false},                    // injected
+        {false, 0x201, 0x03, false},                    // injected from a lower integrity level too
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(hook_event_is_user_press(row.key, row.message, row.flags), row.user)
+            << (row.key ? "key" : "mouse") << " message 0x" << std::hex << row.message << " flags 0x" << row.flags;
 }

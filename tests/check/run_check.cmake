@@ -80,11 +80,12 @@ elseif(DLL)
 endif()
 
 # The checker, and what runs beside it: the thief, which takes the front once the checker's
-# window has it, or a real key press through the display's XTest once its window is there.
+# window has it (thief:KEY: once the checker has pressed KEY too), or a real key press through the display's XTest once its window is there.
 set(script "cd '${WORK_DIR}'\n")
-if(ALONGSIDE STREQUAL "thief")
+if(ALONGSIDE MATCHES "^thief")
     windows_path(${WORK_DIR}/thief.txt result)
-    string(APPEND script "'${WINE_DESKTOP}' exec '${STATE}' '${THIEF}' '${result}' </dev/null >thief.log 2>&1 &\n")
+    string(REGEX REPLACE "^thief:?" "" key "${ALONGSIDE}")
+    string(APPEND script "'${WINE_DESKTOP}' exec '${STATE}' '${THIEF}' '${result}' ${key} </dev/null >thief.log 2>&1 &\n")
 elseif(ALONGSIDE STREQUAL "keypress")
     file(READ ${STATE}/display display)
     string(APPEND script "(export DISPLAY=:${display}; timeout 60 xdotool search --sync --name 'mimicor-check: live checks' "
@@ -272,7 +273,7 @@ if(DETAIL AND NOT out MATCHES "\n(ok|warn|FAIL|skip) +${DETAIL}")
 endif()
 
 # What ran beside the checker saw what it must: the thief was in front, and nothing reached it.
-if(ALONGSIDE STREQUAL "thief")
+if(ALONGSIDE MATCHES "^thief")
     file(READ ${WORK_DIR}/thief.txt thief)
     message("the thief says:\n${thief}")
     if(NOT thief MATCHES "in front: yes\n")

@@ -182,7 +182,8 @@ static void ctrl_c(const std::wstring& checker, const std::wstring& json)
           screen().c_str());
     pump_for(200);
     int key = 0;
-    check(!key_down(&key), "key 0x%02x is still down after the checker ended", key);
+    const bool down = key_down(&key); // before the message reads key
+    check(!down, "key 0x%02x is still down after the checker ended", key);
     POINT at;
     GetCursorPos(&at);
     check(at.x == 77 && at.y == 88, "the cursor is at (%ld, %ld), not back at (77, 88)", at.x, at.y);
@@ -204,7 +205,8 @@ int main()
         ctrl_c(argv[2], argv[3]);
     else if (argc >= 2 && wcscmp(argv[1], L"keys-up") == 0) {
         int key = 0;
-        check(!key_down(&key), "key 0x%02x is down", key);
+        const bool down = key_down(&key); // before the message reads key
+        check(!down, "key 0x%02x is down", key);
     } else
         check(false, "usage: console_test double-click CHECKER, ctrl-c CHECKER JSON, or keys-up");
     return finish();

@@ -38,10 +38,29 @@ typedef char MimicorUInt32MustBe32Bits[sizeof(MimicorUInt32) == 4 ? 1 : -1];
 #define MIMICOR_BUTTON_RIGHT 1
 #define MIMICOR_BUTTON_MIDDLE 2
 
+/* The keypad's operator keys fit kevent, where the main keyboard's punctuation (186 and up) does not. */
+typedef char MimicorKeypadKeysMustFitKevent[VK_MULTIPLY >= MIMICOR_FIRST_KEY && VK_DIVIDE <= MIMICOR_LAST_KEY ? 1 : -1];
+
+/* The keypad key that types character alone with layout, or -1 when none does. The layout
+   says what each key gives (a German keypad's decimal key gives ','); MAPVK_VK_TO_CHAR,
+   unlike ToUnicode, leaves the dead-key state as it is. */
+MIMICOR_TEXT_FUNCTION MimicorInt32 mimicor_text_keypad_key(char character, HKL layout)
+{
+    static const MimicorUInt32 keys[] = {VK_MULTIPLY, VK_ADD, VK_SUBTRACT, VK_DECIMAL, VK_DIVIDE};
+    MimicorUInt32 i;
+    if (character == '\0')
+        return -1; /* 0 is the answer for a key that gives no character */
+    for (i = 0; i < sizeof keys / sizeof keys[0]; ++i)
+        if (MapVirtualKeyExA(keys[i], MAPVK_VK_TO_CHAR, layout) == (unsigned char)character)
+            return (MimicorInt32)keys[i];
+    return -1;
+}
+
 /* The key that types character with the calling thread's layout: the key code in the low
    byte, MIMICOR_TEXT_SHIFT in the high byte when Shift goes with it; -1 when kevent cannot
-   type it (no key, a key code outside 3..123, Ctrl or Alt needed, or not ASCII).
-   '\n' is Enter and '\t' is Tab. */
+   type it (not ASCII, or neither a main key with a code in 3..123 and no modifier but
+   Shift nor a keypad key gives it). The main key wins; the keypad is asked only when it
+   does not fit. '\n' is Enter and '\t' is Tab. */
 MIMICOR_TEXT_FUNCTION MimicorInt32 mimicor_text_key(char character)
 {
     MimicorUInt32 scan, key, shift;
@@ -55,7 +74,7 @@ MIMICOR_TEXT_FUNCTION MimicorInt32 mimicor_text_key(char character)
     key = scan & 0xFFu;
     shift = scan >> 8;
     if (key < MIMICOR_FIRST_KEY || key > MIMICOR_LAST_KEY || (shift != 0 && shift != MIMICOR_TEXT_SHIFT))
-        return -1;
+        return mimicor_text_keypad_key(character, GetKeyboardLayout(0)); /* VkKeyScanA's layout */
     return (MimicorInt32)scan;
 }
 

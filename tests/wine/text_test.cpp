@@ -1,6 +1,6 @@
 // mimicor_text.h under Wine: the keys it sends for each character, the text it refuses,
-// a held click on a window that is not in front, and the README's drag recipe
-// selecting text in a real edit control.
+// text typed into a real edit control, a held click on a window that is not in front,
+// and the README's drag recipe selecting text in that edit control.
 #include "tests/wine/harness.h"
 
 #include "include/mimicor_text.h"
@@ -48,13 +48,18 @@ struct KeyCase {
     KeyCall call;
 };
 
-// What a US layout types each character with.
+// The layout every table of this file is written for: the US one, for US English.
+static const uintptr_t US_LAYOUT = 0x04090409;
+
+// What a US layout types each character with. The main keys of '-', '.', '/' and '+' are
+// 186 and up, so their keypad keys type them; '*' is Shift+8 on the main keyboard, which wins.
 static const KeyCase KEY_CASES[] = {
-    {'a', one('A')},       {'z', one('Z')},       {'A', shifted('A')},   {'Z', shifted('Z')},
-    {'0', one('0')},       {'9', one('9')},       {' ', one(VK_SPACE)},  {'!', shifted('1')},
-    {'@', shifted('2')},   {'#', shifted('3')},   {'$', shifted('4')},   {'%', shifted('5')},
-    {'^', shifted('6')},   {'&', shifted('7')},   {'*', shifted('8')},   {'\n', one(VK_RETURN)},
-    {'\t', one(VK_TAB)},   {'\r', one(VK_RETURN)}, {'\b', one(VK_BACK)},  {'\x1b', one(VK_ESCAPE)},
+    {'a', one('A')},          {'z', one('Z')},           {'A', shifted('A')},        {'Z', shifted('Z')},
+    {'0', one('0')},          {'9', one('9')},           {' ', one(VK_SPACE)},       {'!', shifted('1')},
+    {'@', shifted('2')},      {'#', shifted('3')},       {'$', shifted('4')},        {'%', shifted('5')},
+    {'^', shifted('6')},      {'&', shifted('7')},       {'*', shifted('8')},        {'\n', one(VK_RETURN)},
+    {'\t', one(VK_TAB)},      {'\r', one(VK_RETURN)},    {'\b', one(VK_BACK)},       {'\x1b', one(VK_ESCAPE)},
+    {'-', one(VK_SUBTRACT)},  {'.', one(VK_DECIMAL)},    {'/', one(VK_DIVIDE)},      {'+', one(VK_ADD)},
 };
 
 // Every character of the table typed in one text gives exactly the table's calls, in order.
@@ -89,8 +94,10 @@ static const UntypableCase UNTYPABLE_CASES[] = {
     {"empty", "", -1},
     {"letters and a space", "Hello World", -1},
     {"line break and tab", "one\n\ttwo", -1},
-    {"comma, key code 188", "a,b", 1},
-    {"slash, key code 191", "path/to", 4},
+    {"comma, key code 188 and no keypad key", "a,b", 1},
+    {"slash, on the keypad", "path/to", -1},
+    {"equals, key code 187 and no keypad key", "1+1=2", 3},
+    {"underscore, Shift with key code 189 and no keypad key", "snake_case", 5},
     {"Shift with a key code above 123", "\"quoted\"", 0},
     {"Ctrl+A, a key code in range", "ok\x01", 2},
     {"Ctrl+Z", "\x1a", 0},
@@ -117,6 +124,42 @@ static void check_untypable()
     key_calls.clear();
     check(mimicor_text_untypable(nullptr) == -1 && mimicor_type_text(record_kevent, nullptr) == 0 && key_calls.empty(),
           "a null text is empty");
+}
+
+struct TypedCase {
+    const char* text;
+    std::vector<KeyCall> calls;
+};
+
+// Dates, decimals, paths and sums: the keypad's keys among the main keyboard's.
+static const TypedCase TYPED_CASES[] = {
+    {"2026-12-23",
+     {one('2'), one('0'), one('2'), one('6'), one(VK_SUBTRACT), one('1'), one('2'), one(VK_SUBTRACT), one('2'),
+      one('3')}},
+    {"3.5", {one('3'), one(VK_DECIMAL), one('5')}},
+    {"a/b", {one('A'), one(VK_DIVIDE), one('B')}},
+    {"+", {one(VK_ADD)}},
+    {"*", {shifted('8')}},
+    {"1+2*3-4/5.0",
+     {one('1'), one(VK_ADD), one('2'), shifted('8'), one('3'), one(VK_SUBTRACT), one('4'), one(VK_DIVIDE), one('5'),
+      one(VK_DECIMAL), one('0')}},
+};
+
+// Each text of the table is typed with exactly its calls, in order.
+static void check_typed_calls()
+{
+    for (const TypedCase& c : TYPED_CASES) {
+        key_calls.clear();
+        const int32_t typed = mimicor_type_text(record_kevent, c.text);
+        check(typed == static_cast<int32_t>(strlen(c.text)), "\"%s\": typed %ld characters", c.text,
+              static_cast<long>(typed));
+        check(key_calls == c.calls, "\"%s\": %u kevent calls, not the table's %u", c.text,
+              static_cast<unsigned>(key_calls.size()), static_cast<unsigned>(c.calls.size()));
+        for (size_t i = 0; i < key_calls.size() && i < c.calls.size(); ++i)
+            check(key_calls[i] == c.calls[i], "\"%s\", character %u: kevent(%ld, %ld, %ld, %ld)", c.text,
+                  static_cast<unsigned>(i), static_cast<long>(key_calls[i].first), static_cast<long>(key_calls[i].scan),
+                  static_cast<long>(key_calls[i].second), static_cast<long>(key_calls[i].mode));
+    }
 }
 
 // The test's windows live on a thread of their own that handles their messages while
@@ -323,10 +366,41 @@ static void check_drag(const Mimicor& mimicor)
     }
 }
 
+// The edit control's text, as its own thread gives it.
+static std::string edit_text()
+{
+    char text[128] = "";
+    SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// Each text of the table, typed through the real kevent into the empty edit control in front, reads back as itself.
+static void check_typed_into_edit(const Mimicor& mimicor)
+{
+    for (const TypedCase& c : TYPED_CASES) {
+        SetForegroundWindow(edit);
+        wait_until([] { return GetForegroundWindow() == edit; });
+        SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+        const int32_t typed = mimicor_type_text(mimicor.kevent, c.text);
+        wait_until([&] { return edit_text() == c.text; });
+        const std::string read = edit_text();
+        check(GetForegroundWindow() == edit, "\"%s\": the edit control is not in front", c.text);
+        check(typed == static_cast<int32_t>(strlen(c.text)) && read == c.text,
+              "\"%s\": typed %ld, the edit control reads \"%s\"", c.text, static_cast<long>(typed), read.c_str());
+    }
+}
+
 int main()
 {
+    // Every key table here is a US layout's: on another, its rows would not hold.
+    const uintptr_t layout = reinterpret_cast<uintptr_t>(GetKeyboardLayout(0));
+    check(layout == US_LAYOUT, "the keyboard layout is %08lx, not the US one (%08lx)",
+          static_cast<unsigned long>(layout), static_cast<unsigned long>(US_LAYOUT));
+    if (layout != US_LAYOUT)
+        return finish();
     check_keys();
     check_untypable();
+    check_typed_calls();
 
     Mimicor mimicor = load_mimicor();
     InitializeCriticalSection(&messages_lock);
@@ -339,6 +413,7 @@ int main()
     check_held_clicks(mimicor);
     check_refused(mimicor);
     check_drag(mimicor);
+    check_typed_into_edit(mimicor);
 
     PostThreadMessageA(thread_id, WM_QUIT, 0, 0);
     WaitForSingleObject(thread, INFINITE);

@@ -5,6 +5,7 @@
 
 #include "include/mimicor_text.h"
 #include "readme/drag_recipe.h"
+#include "tests/unit/fake_windows/keys.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -12,6 +13,11 @@
 #include <string>
 #include <type_traits>
 #include <vector>
+
+// The native tests' fake windows.h gives the real one's values.
+#define SAME_AS_WINDOWS(name, value) static_assert(name == (value), #name);
+FAKE_WINDOWS_VALUES(SAME_AS_WINDOWS)
+#undef SAME_AS_WINDOWS
 
 // kevent calls made through a recording stand-in.
 struct KeyCall {

@@ -61,8 +61,10 @@ static const FakeLayout GERMAN = make_layout(
     {{VK_OEM_MINUS, '-'}, {VK_OEM_PERIOD, '.'}, {VK_OEM_COMMA, ','}, {VK_OEM_2, '#'}, {VK_OEM_PLUS, '+'},
      {VK_MULTIPLY, '*'}, {VK_ADD, '+'}, {VK_SUBTRACT, '-'}, {VK_DECIMAL, ','}, {VK_DIVIDE, '/'}});
 
-// A layout with no key but the digits and letters, whose keypad gives nothing.
-static const FakeLayout BARE = make_layout(0x04090409, {}, {});
+// A made-up layout whose '/' and '*' need AltGr and Ctrl on the main keyboard, and whose
+// keypad gives only those two: its other keys give no character (0).
+static const FakeLayout MADE_UP =
+    make_layout(0x04090409, {{'/', 0x600 | '7'}, {'*', 0x200 | '8'}}, {{VK_MULTIPLY, '*'}, {VK_DIVIDE, '/'}});
 
 struct KeyRow {
     const char* layout_name;
@@ -91,8 +93,10 @@ static const KeyRow KEY_ROWS[] = {
     {"German", &GERMAN, '#', -1},
     {"German", &GERMAN, '_', -1},
     {"German", &GERMAN, 'z', 'Z'},
-    {"bare", &BARE, '-', -1},
-    {"bare", &BARE, '\0', -1},  // not a keypad key that gives no character
+    {"made-up", &MADE_UP, '/', VK_DIVIDE},
+    {"made-up", &MADE_UP, '*', VK_MULTIPLY},
+    {"made-up", &MADE_UP, '-', -1},
+    {"made-up", &MADE_UP, '\0', -1},  // not a keypad key that gives no character
 };
 
 TEST(TextKey, TheMainKeyWhenItFitsElseTheKeypadKeyThatTheLayoutSaysGivesTheCharacter)

@@ -159,7 +159,7 @@ static void check_typed_calls()
         const int32_t typed = mimicor_type_text(record_kevent, c.text);
         check(typed == static_cast<int32_t>(strlen(c.text)), "\"%s\": typed %ld characters", c.text,
               static_cast<long>(typed));
-        check(key_calls == c.calls, "\"%s\": %u kevent calls, not the table's %u", c.text,
+        check(key_calls.size() == c.calls.size(), "\"%s\": %u kevent calls, not the table's %u", c.text,
               static_cast<unsigned>(key_calls.size()), static_cast<unsigned>(c.calls.size()));
         for (size_t i = 0; i < key_calls.size() && i < c.calls.size(); ++i)
             check(key_calls[i] == c.calls[i], "\"%s\", character %u: kevent(%ld, %ld, %ld, %ld)", c.text,

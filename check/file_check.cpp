@@ -42,7 +42,7 @@ std::string image_problem(const Image& image)
     const size_t size = image.bytes.size();
     if (size == 0)
         return "the file is empty";
-    if (u16(image, 0) != 0x5a4d)
+    if (u16(image, DOS_MAGIC) != 0x5a4d)
         return "not a PE file: it does not start with an MZ header";
     if (!image.isPe)
         return "not a PE file: no PE signature where its MZ header points";

@@ -8,10 +8,6 @@
 
 // How deep the version resource's tree may nest; a real one is four levels deep.
 static const uint32_t MAX_VERSION_DEPTH = 8;
-// A version node's header: its length, value length and type, 16 bits each.
-static const uint32_t VERSION_NODE_HEADER = 6;
-// The size of VS_FIXEDFILEINFO, the root node's value.
-static const uint32_t FIXED_FILE_INFO = 52;
 
 bool in_file(const Image& image, uint32_t offset, uint32_t length)
 {
@@ -37,15 +33,16 @@ uint32_t u32(const Image& image, uint32_t offset)
 static void read_sections(Image& image, uint32_t table, uint16_t count)
 {
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t at = table + 40 * i;
+        const uint32_t at = table + SECTION_HEADER_SIZE * i;
+        const uint32_t name = at + SECTION_NAME;
         Section s;
-        for (uint32_t j = 0; j < 8 && in_file(image, at + j, 1) && image.bytes[at + j] != 0; ++j)
-            s.name += static_cast<char>(image.bytes[at + j]);
-        s.virtualSize = u32(image, at + 8);
-        s.virtualAddress = u32(image, at + 12);
-        s.rawSize = u32(image, at + 16);
-        s.rawOffset = u32(image, at + 20);
-        s.characteristics = u32(image, at + 36);
+        for (uint32_t j = 0; j < SECTION_NAME_SIZE && in_file(image, name + j, 1) && image.bytes[name + j] != 0; ++j)
+            s.name += static_cast<char>(image.bytes[name + j]);
+        s.virtualSize = u32(image, at + SECTION_VIRTUAL_LENGTH);
+        s.virtualAddress = u32(image, at + SECTION_VIRTUAL_ADDRESS);
+        s.rawSize = u32(image, at + SECTION_RAW_LENGTH);
+        s.rawOffset = u32(image, at + SECTION_RAW_OFFSET);
+        s.characteristics = u32(image, at + SECTION_CHARACTERISTICS);
         image.sections.push_back(s);
     }
 }
@@ -54,31 +51,32 @@ Image parse_image(std::vector<uint8_t> bytes)
 {
     Image image;
     image.bytes = std::move(bytes);
-    const uint32_t pe = u32(image, 0x3c);
-    if (u16(image, 0) != 0x5a4d || u32(image, pe) != 0x4550)
+    const uint32_t pe = u32(image, DOS_LFANEW);
+    if (u16(image, DOS_MAGIC) != 0x5a4d || u32(image, pe) != 0x4550)
         return image;
     image.isPe = true;
-    const uint32_t coff = pe + 4;
-    image.machine = u16(image, coff);
-    const uint16_t sections = u16(image, coff + 2);
-    image.timeDateStamp = u32(image, coff + 4);
-    const uint16_t optionalSize = u16(image, coff + 16);
-    image.characteristics = u16(image, coff + 18);
-    const uint32_t optional = coff + 20;
-    image.magic = u16(image, optional);
-    image.entryPoint = u32(image, optional + 16);
-    image.imageBase = u32(image, optional + 28);
-    image.osMajor = u16(image, optional + 40);
-    image.osMinor = u16(image, optional + 42);
-    image.subsystemMajor = u16(image, optional + 48);
-    image.subsystemMinor = u16(image, optional + 50);
-    image.dllCharacteristics = u16(image, optional + 70);
-    const uint32_t directories = u32(image, optional + 92);
-    for (uint32_t i = 0; i < directories && i < 16; ++i) {
-        image.directoryRva[i] = u32(image, optional + 96 + 8 * i);
-        image.directorySize[i] = u32(image, optional + 100 + 8 * i);
+    const uint32_t coff = pe + PE_SIGNATURE_SIZE;
+    image.machine = u16(image, coff + COFF_MACHINE);
+    const uint16_t sections = u16(image, coff + COFF_SECTIONS);
+    image.timeDateStamp = u32(image, coff + COFF_TIME_DATE_STAMP);
+    const uint16_t optionalSize = u16(image, coff + COFF_OPTIONAL_LENGTH);
+    image.characteristics = u16(image, coff + COFF_CHARACTERISTICS);
+    const uint32_t optional = coff + COFF_HEADER_SIZE;
+    image.magic = u16(image, optional + OPTIONAL_MAGIC);
+    image.entryPoint = u32(image, optional + OPTIONAL_ENTRY_POINT);
+    image.imageBase = u32(image, optional + OPTIONAL_IMAGE_BASE);
+    image.osMajor = u16(image, optional + OPTIONAL_OS_MAJOR);
+    image.osMinor = u16(image, optional + OPTIONAL_OS_MINOR);
+    image.subsystemMajor = u16(image, optional + OPTIONAL_SUBSYSTEM_MAJOR);
+    image.subsystemMinor = u16(image, optional + OPTIONAL_SUBSYSTEM_MINOR);
+    image.dllCharacteristics = u16(image, optional + OPTIONAL_DLL_CHARACTERISTICS);
+    const uint32_t directories = u32(image, optional + OPTIONAL_RVA_AND_SIZES);
+    for (uint32_t i = 0; i < directories && i < DIRECTORY_ENTRIES; ++i) {
+        const uint32_t directory = optional + OPTIONAL_DIRECTORIES + DIRECTORY_SIZE * i;
+        image.directoryRva[i] = u32(image, directory + DIRECTORY_RVA);
+        image.directorySize[i] = u32(image, directory + DIRECTORY_LENGTH);
     }
-    image.headersEnd = optional + optionalSize + 40u * sections;
+    image.headersEnd = optional + optionalSize + SECTION_HEADER_SIZE * sections;
     read_sections(image, optional + optionalSize, sections);
     return image;
 }
@@ -134,15 +132,15 @@ ExportTable read_exports(const Image& image)
 {
     ExportTable table;
     const uint32_t at = offset_of(image, image.directoryRva[EXPORTS]);
-    if (at == 0 || !in_file(image, at, 40))
+    if (at == 0 || !in_file(image, at, EXPORT_DIRECTORY_SIZE))
         return table;
-    table.moduleName = string_at(image, u32(image, at + 12));
-    table.base = u32(image, at + 16);
-    table.functions = u32(image, at + 20);
-    const uint32_t names = u32(image, at + 24);
-    const uint32_t functionTable = offset_of(image, u32(image, at + 28));
-    const uint32_t nameTable = offset_of(image, u32(image, at + 32));
-    const uint32_t ordinalTable = offset_of(image, u32(image, at + 36));
+    table.moduleName = string_at(image, u32(image, at + EXPORT_MODULE_NAME));
+    table.base = u32(image, at + EXPORT_ORDINAL_BASE);
+    table.functions = u32(image, at + EXPORT_FUNCTION_COUNT);
+    const uint32_t names = u32(image, at + EXPORT_NAME_COUNT);
+    const uint32_t functionTable = offset_of(image, u32(image, at + EXPORT_FUNCTIONS));
+    const uint32_t nameTable = offset_of(image, u32(image, at + EXPORT_NAMES));
+    const uint32_t ordinalTable = offset_of(image, u32(image, at + EXPORT_ORDINALS));
     for (uint32_t i = 0; i < names && i < MAX_EXPORT_NAMES; ++i) {
         if (!in_file(image, nameTable + 4 * i, 4) || !in_file(image, ordinalTable + 2 * i, 2))
             break;
@@ -158,17 +156,20 @@ std::map<std::string, std::vector<std::string>> read_imports(const Image& image)
     std::map<std::string, std::vector<std::string>> imports;
     uint32_t at = offset_of(image, image.directoryRva[IMPORTS]);
     uint32_t budget = MAX_IMPORTS;
-    for (uint32_t n = 0; at != 0 && n < MAX_IMPORT_DLLS && in_file(image, at, 20) && u32(image, at + 12) != 0;
-         ++n, at += 20) {
-        std::vector<std::string>& functions = imports[string_at(image, u32(image, at + 12))];
-        const uint32_t lookup = u32(image, at) != 0 ? u32(image, at) : u32(image, at + 16);
+    for (uint32_t n = 0; at != 0 && n < MAX_IMPORT_DLLS && in_file(image, at, IMPORT_DESCRIPTOR_SIZE) &&
+                         u32(image, at + IMPORT_DLL_NAME) != 0;
+         ++n, at += IMPORT_DESCRIPTOR_SIZE) {
+        std::vector<std::string>& functions = imports[string_at(image, u32(image, at + IMPORT_DLL_NAME))];
+        // The lookup table, or the address table where a linker left the lookup table out.
+        const uint32_t lookupTable = u32(image, at + IMPORT_LOOKUP_TABLE);
+        const uint32_t lookup = lookupTable != 0 ? lookupTable : u32(image, at + IMPORT_ADDRESS_TABLE);
         for (uint32_t entry = offset_of(image, lookup); entry != 0 && budget > 0 && u32(image, entry) != 0;
              entry += 4, --budget) {
             const uint32_t value = u32(image, entry);
             if (value & 0x80000000u)
                 functions.push_back("#" + std::to_string(value & 0xffff));
             else
-                functions.push_back(string_at(image, value + 2));
+                functions.push_back(string_at(image, value + IMPORT_HINT_SIZE));
         }
     }
     return imports;
@@ -195,15 +196,16 @@ static uint32_t align4(uint32_t at, uint32_t end)
 // Whether a VS_FIXEDFILEINFO with its signature lies at a file offset, before end.
 static bool is_fixed_file_info(const Image& image, uint32_t at, uint32_t end)
 {
-    return end - at >= FIXED_FILE_INFO && u32(image, at) == 0xfeef04bd;
+    return end - at >= FIXED_FILE_INFO_SIZE && u32(image, at + FIXED_SIGNATURE) == 0xfeef04bd;
 }
 
 // Reads the file and product versions of the VS_FIXEDFILEINFO at a file offset.
 static void read_fixed_file_info(const Image& image, uint32_t at, VersionInfo& info)
 {
     info.found = true;
-    const uint32_t fileMs = u32(image, at + 8), fileLs = u32(image, at + 12);
-    const uint32_t productMs = u32(image, at + 16), productLs = u32(image, at + 20);
+    const uint32_t fileMs = u32(image, at + FIXED_FILE_VERSION_MS), fileLs = u32(image, at + FIXED_FILE_VERSION_LS);
+    const uint32_t productMs = u32(image, at + FIXED_PRODUCT_VERSION_MS);
+    const uint32_t productLs = u32(image, at + FIXED_PRODUCT_VERSION_LS);
     const uint32_t file[4] = {fileMs >> 16, fileMs & 0xffff, fileLs >> 16, fileLs & 0xffff};
     const uint32_t product[4] = {productMs >> 16, productMs & 0xffff, productLs >> 16, productLs & 0xffff};
     for (int i = 0; i < 4; ++i) {
@@ -231,14 +233,14 @@ static bool read_version_node(VersionWalk& walk, uint32_t at, uint32_t limit, ui
         return false;
     }
     walk.nodes++;
-    const uint16_t length = u16(image, at);
-    if (length < VERSION_NODE_HEADER || limit - at < VERSION_NODE_HEADER)
+    const uint16_t length = u16(image, at + VERSION_NODE_LENGTH);
+    if (length < VERSION_NODE_HEADER_SIZE || limit - at < VERSION_NODE_HEADER_SIZE)
         return false;
     const uint32_t end = length < limit - at ? at + length : limit;
-    const uint16_t valueLength = u16(image, at + 2);
-    const uint16_t type = u16(image, at + 4);
+    const uint16_t valueLength = u16(image, at + VERSION_NODE_VALUE_LENGTH);
+    const uint16_t type = u16(image, at + VERSION_NODE_TYPE);
     uint32_t keyEnd, valueEnd;
-    const std::string key = utf16_at(image, at + VERSION_NODE_HEADER, end, &keyEnd);
+    const std::string key = utf16_at(image, at + VERSION_NODE_HEADER_SIZE, end, &keyEnd);
     const uint32_t value = align4(keyEnd, end);
     if (key == "VS_VERSION_INFO" && is_fixed_file_info(image, value, end)) {
         read_fixed_file_info(image, value, walk.info);
@@ -260,7 +262,7 @@ static bool read_version_node(VersionWalk& walk, uint32_t at, uint32_t limit, ui
         if (!read_version_node(walk, child, end, depth + 1))
             return false;
         // The child went on, so its length covers at least its header: the walk moves on.
-        const uint16_t childLength = u16(image, child);
+        const uint16_t childLength = u16(image, child + VERSION_NODE_LENGTH);
         child = childLength < end - child ? align4(child + childLength, end) : end;
     }
     return true;
@@ -287,18 +289,22 @@ VersionInfo read_version(const Image& image)
     const uint32_t root = offset_of(image, image.directoryRva[RESOURCES]);
     if (root == 0)
         return info;
-    // Resource tree: type, then name, then language; each a directory of 8-byte entries.
+    // Resource tree: type, then name, then language; each a directory and its entries.
     const uint32_t base = root;
     uint32_t directory = root;
     const uint32_t RT_VERSION = 16;  // at the first level; then the first name and language
     for (int level = 0; level < 3; ++level) {
-        const uint32_t entries = u16(image, directory + 12) + u16(image, directory + 14);
+        const uint32_t entries =
+            u16(image, directory + RESOURCE_NAMED_ENTRIES) + u16(image, directory + RESOURCE_ID_ENTRIES);
+        const uint32_t first = directory + RESOURCE_DIRECTORY_SIZE;
         uint32_t next = 0;
-        for (uint32_t i = 0; i < entries && next == 0 && in_file(image, directory + 16 + 8 * i, 8); ++i) {
-            const uint32_t entry = directory + 16 + 8 * i;
-            if (level == 0 && u32(image, entry) != RT_VERSION)
+        for (uint32_t i = 0; i < entries && next == 0; ++i) {
+            const uint32_t entry = first + RESOURCE_ENTRY_SIZE * i;
+            if (!in_file(image, entry, RESOURCE_ENTRY_SIZE))
+                break;
+            if (level == 0 && u32(image, entry + RESOURCE_ENTRY_ID) != RT_VERSION)
                 continue;
-            next = u32(image, entry + 4);
+            next = u32(image, entry + RESOURCE_ENTRY_OFFSET);
         }
         if (next == 0)
             return info;
@@ -308,7 +314,8 @@ VersionInfo read_version(const Image& image)
             directory = base + (next & 0x7fffffffu);
         } else {
             const uint32_t data = base + next;
-            read_version_data(image, u32(image, data), u32(image, data + 4), info);
+            const uint32_t rva = u32(image, data + RESOURCE_DATA_RVA);
+            read_version_data(image, rva, u32(image, data + RESOURCE_DATA_LENGTH), info);
         }
     }
     return info;
@@ -321,21 +328,21 @@ LoadConfig read_load_config(const Image& image)
     if (at == 0 || !in_file(image, at, 4))
         return config;
     config.found = true;
-    config.size = u32(image, at);
+    config.size = u32(image, at + LOAD_CONFIG_LENGTH);
     // Fields past the structure's own size are absent, not zero-filled in the file.
     auto field = [&](uint32_t offset) { return offset + 4 <= config.size ? u32(image, at + offset) : 0; };
-    config.securityCookie = field(60);
-    config.seHandlerTable = field(64);
-    config.seHandlerCount = field(68);
-    config.guardCheckFunctionPointer = field(72);
-    config.guardDispatchFunctionPointer = field(76);
-    config.guardFunctionTable = field(80);
-    config.guardFunctionCount = field(84);
-    config.guardFlags = field(88);
-    config.guardIatTable = field(104);
-    config.guardIatCount = field(108);
-    config.guardLongJumpTable = field(112);
-    config.guardLongJumpCount = field(116);
+    config.securityCookie = field(LOAD_CONFIG_SECURITY_COOKIE);
+    config.seHandlerTable = field(LOAD_CONFIG_SE_HANDLER_TABLE);
+    config.seHandlerCount = field(LOAD_CONFIG_SE_HANDLER_COUNT);
+    config.guardCheckFunctionPointer = field(LOAD_CONFIG_GUARD_CHECK);
+    config.guardDispatchFunctionPointer = field(LOAD_CONFIG_GUARD_DISPATCH);
+    config.guardFunctionTable = field(LOAD_CONFIG_GUARD_FUNCTION_TABLE);
+    config.guardFunctionCount = field(LOAD_CONFIG_GUARD_FUNCTION_COUNT);
+    config.guardFlags = field(LOAD_CONFIG_GUARD_FLAGS);
+    config.guardIatTable = field(LOAD_CONFIG_GUARD_IAT_TABLE);
+    config.guardIatCount = field(LOAD_CONFIG_GUARD_IAT_COUNT);
+    config.guardLongJumpTable = field(LOAD_CONFIG_GUARD_LONG_JUMP_TABLE);
+    config.guardLongJumpCount = field(LOAD_CONFIG_GUARD_LONG_JUMP_COUNT);
     // Each entry is an RVA followed by as many bytes of flags as the top nibble of GuardFlags says.
     const uint32_t stride = 4 + (config.guardFlags >> 28);
     const uint32_t table = offset_of(image, config.guardFunctionTable - image.imageBase);
@@ -350,16 +357,21 @@ std::vector<DebugEntry> read_debug_entries(const Image& image)
 {
     std::vector<DebugEntry> entries;
     const uint32_t at = offset_of(image, image.directoryRva[DEBUG]);
-    for (uint32_t i = 0; at != 0 && i < image.directorySize[DEBUG] / 28 && in_file(image, at + 28 * i, 28); ++i) {
-        const uint32_t entry = at + 28 * i;
-        DebugEntry e = {u32(image, entry + 12), u32(image, entry + 4), 0, {}, 0, ""};
-        const uint32_t data = u32(image, entry + 24);  // file offset of the entry's data
+    for (uint32_t i = 0; at != 0 && i < image.directorySize[DEBUG] / DEBUG_ENTRY_SIZE &&
+                         in_file(image, at + DEBUG_ENTRY_SIZE * i, DEBUG_ENTRY_SIZE);
+         ++i) {
+        const uint32_t entry = at + DEBUG_ENTRY_SIZE * i;
+        DebugEntry e = {u32(image, entry + DEBUG_TYPE), u32(image, entry + DEBUG_TIME_DATE_STAMP), 0, {}, 0, ""};
+        const uint32_t data = u32(image, entry + DEBUG_DATA_OFFSET);
         if (e.type == 2) {
-            e.codeViewSignature = u32(image, data);
-            for (uint32_t j = 0; j < 16; ++j)
-                e.pdbGuid[j] = in_file(image, data + 4 + j, 1) ? image.bytes[data + 4 + j] : 0;
-            e.pdbAge = u32(image, data + 20);
-            for (uint32_t j = data + 24; e.pdbName.size() < MAX_STRING && in_file(image, j, 1) && image.bytes[j] != 0; ++j)
+            e.codeViewSignature = u32(image, data + CODEVIEW_SIGNATURE);
+            const uint32_t guid = data + CODEVIEW_GUID;
+            for (uint32_t j = 0; j < CODEVIEW_GUID_SIZE; ++j)
+                e.pdbGuid[j] = in_file(image, guid + j, 1) ? image.bytes[guid + j] : 0;
+            e.pdbAge = u32(image, data + CODEVIEW_AGE);
+            for (uint32_t j = data + CODEVIEW_PDB_NAME; e.pdbName.size() < MAX_STRING && in_file(image, j, 1) &&
+                                                         image.bytes[j] != 0;
+                 ++j)
                 e.pdbName += static_cast<char>(image.bytes[j]);
         }
         entries.push_back(e);

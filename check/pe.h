@@ -10,6 +10,137 @@
 #include <string>
 #include <vector>
 
+// The headers' fields, each an offset from the start of its header or table entry.
+// A name ending in _SIZE is the size of a header or entry; one ending in _LENGTH is a field
+// that holds a length in bytes. Only the fields that the reader or the tests touch are named.
+
+// The DOS header: the "MZ" signature, and e_lfanew, the file offset of the PE signature.
+const uint32_t DOS_MAGIC = 0;
+const uint32_t DOS_LFANEW = 60;
+// The PE signature "PE\0\0"; the COFF file header follows it.
+const uint32_t PE_SIGNATURE_SIZE = 4;
+
+// The COFF file header.
+const uint32_t COFF_MACHINE = 0;
+const uint32_t COFF_SECTIONS = 2;
+const uint32_t COFF_TIME_DATE_STAMP = 4;
+const uint32_t COFF_OPTIONAL_LENGTH = 16;
+const uint32_t COFF_CHARACTERISTICS = 18;
+const uint32_t COFF_HEADER_SIZE = 20;
+
+// The PE32 optional header, which ends in its data directories.
+const uint32_t OPTIONAL_MAGIC = 0;
+const uint32_t OPTIONAL_ENTRY_POINT = 16;
+const uint32_t OPTIONAL_IMAGE_BASE = 28;
+const uint32_t OPTIONAL_SECTION_ALIGNMENT = 32;
+const uint32_t OPTIONAL_FILE_ALIGNMENT = 36;
+const uint32_t OPTIONAL_OS_MAJOR = 40;
+const uint32_t OPTIONAL_OS_MINOR = 42;
+const uint32_t OPTIONAL_SUBSYSTEM_MAJOR = 48;
+const uint32_t OPTIONAL_SUBSYSTEM_MINOR = 50;
+const uint32_t OPTIONAL_IMAGE_LENGTH = 56;
+const uint32_t OPTIONAL_HEADERS_LENGTH = 60;
+const uint32_t OPTIONAL_SUBSYSTEM = 68;
+const uint32_t OPTIONAL_DLL_CHARACTERISTICS = 70;
+const uint32_t OPTIONAL_STACK_RESERVE = 72;
+const uint32_t OPTIONAL_STACK_COMMIT = 76;
+const uint32_t OPTIONAL_HEAP_RESERVE = 80;
+const uint32_t OPTIONAL_HEAP_COMMIT = 84;
+const uint32_t OPTIONAL_RVA_AND_SIZES = 92;  // how many data directories follow
+const uint32_t OPTIONAL_DIRECTORIES = 96;
+
+// A data directory: an RVA and a length; the optional header holds at most DIRECTORY_ENTRIES.
+const uint32_t DIRECTORY_RVA = 0;
+const uint32_t DIRECTORY_LENGTH = 4;
+const uint32_t DIRECTORY_SIZE = 8;
+const uint32_t DIRECTORY_ENTRIES = 16;
+// The optional header with every data directory, as linkers write it.
+const uint32_t OPTIONAL_HEADER_SIZE = OPTIONAL_DIRECTORIES + DIRECTORY_ENTRIES * DIRECTORY_SIZE;
+
+// A section header; the table of them follows the optional header.
+const uint32_t SECTION_NAME = 0;
+const uint32_t SECTION_NAME_SIZE = 8;
+const uint32_t SECTION_VIRTUAL_LENGTH = 8;
+const uint32_t SECTION_VIRTUAL_ADDRESS = 12;
+const uint32_t SECTION_RAW_LENGTH = 16;
+const uint32_t SECTION_RAW_OFFSET = 20;
+const uint32_t SECTION_CHARACTERISTICS = 36;
+const uint32_t SECTION_HEADER_SIZE = 40;
+
+// The export directory; its tables hold 4-byte RVAs, 4-byte name RVAs and 2-byte indexes.
+const uint32_t EXPORT_MODULE_NAME = 12;
+const uint32_t EXPORT_ORDINAL_BASE = 16;
+const uint32_t EXPORT_FUNCTION_COUNT = 20;
+const uint32_t EXPORT_NAME_COUNT = 24;
+const uint32_t EXPORT_FUNCTIONS = 28;
+const uint32_t EXPORT_NAMES = 32;
+const uint32_t EXPORT_ORDINALS = 36;
+const uint32_t EXPORT_DIRECTORY_SIZE = 40;
+
+// An import descriptor; a zero DLL name ends their table. Each lookup entry is 4 bytes: an
+// ordinal with the top bit set, else the RVA of a 2-byte hint followed by the function's name.
+const uint32_t IMPORT_LOOKUP_TABLE = 0;
+const uint32_t IMPORT_DLL_NAME = 12;
+const uint32_t IMPORT_ADDRESS_TABLE = 16;
+const uint32_t IMPORT_DESCRIPTOR_SIZE = 20;
+const uint32_t IMPORT_HINT_SIZE = 2;
+
+// A resource directory, followed by its named entries, then its entries by ID.
+const uint32_t RESOURCE_NAMED_ENTRIES = 12;
+const uint32_t RESOURCE_ID_ENTRIES = 14;
+const uint32_t RESOURCE_DIRECTORY_SIZE = 16;
+// A resource directory entry: a type, name or language, then the offset of what it points to
+// from the start of the resource section: a directory when the top bit is set, else a data entry.
+const uint32_t RESOURCE_ENTRY_ID = 0;
+const uint32_t RESOURCE_ENTRY_OFFSET = 4;
+const uint32_t RESOURCE_ENTRY_SIZE = 8;
+// A resource data entry: the RVA and length of the resource's bytes.
+const uint32_t RESOURCE_DATA_RVA = 0;
+const uint32_t RESOURCE_DATA_LENGTH = 4;
+const uint32_t RESOURCE_DATA_ENTRY_SIZE = 16;
+
+// A node of the version resource's tree: this header, then its UTF-16 key and its NUL.
+const uint32_t VERSION_NODE_LENGTH = 0;
+const uint32_t VERSION_NODE_VALUE_LENGTH = 2;  // in characters for a text node, else in bytes
+const uint32_t VERSION_NODE_TYPE = 4;
+const uint32_t VERSION_NODE_HEADER_SIZE = 6;
+
+// VS_FIXEDFILEINFO, the root node's value; each version is two 32-bit halves, high first.
+const uint32_t FIXED_SIGNATURE = 0;
+const uint32_t FIXED_STRUCT_VERSION = 4;
+const uint32_t FIXED_FILE_VERSION_MS = 8;
+const uint32_t FIXED_FILE_VERSION_LS = 12;
+const uint32_t FIXED_PRODUCT_VERSION_MS = 16;
+const uint32_t FIXED_PRODUCT_VERSION_LS = 20;
+const uint32_t FIXED_FILE_INFO_SIZE = 52;
+
+// A debug directory entry.
+const uint32_t DEBUG_TIME_DATE_STAMP = 4;
+const uint32_t DEBUG_TYPE = 12;
+const uint32_t DEBUG_DATA_OFFSET = 24;  // the file offset of the entry's data
+const uint32_t DEBUG_ENTRY_SIZE = 28;
+// A CodeView entry's data, for a PDB 7.0 reference: signature, GUID, age, then the PDB's name.
+const uint32_t CODEVIEW_SIGNATURE = 0;
+const uint32_t CODEVIEW_GUID = 4;
+const uint32_t CODEVIEW_GUID_SIZE = 16;
+const uint32_t CODEVIEW_AGE = 20;
+const uint32_t CODEVIEW_PDB_NAME = 24;
+
+// The 32-bit load configuration: its own length, then the fields the loaders read.
+const uint32_t LOAD_CONFIG_LENGTH = 0;
+const uint32_t LOAD_CONFIG_SECURITY_COOKIE = 60;
+const uint32_t LOAD_CONFIG_SE_HANDLER_TABLE = 64;
+const uint32_t LOAD_CONFIG_SE_HANDLER_COUNT = 68;
+const uint32_t LOAD_CONFIG_GUARD_CHECK = 72;
+const uint32_t LOAD_CONFIG_GUARD_DISPATCH = 76;
+const uint32_t LOAD_CONFIG_GUARD_FUNCTION_TABLE = 80;
+const uint32_t LOAD_CONFIG_GUARD_FUNCTION_COUNT = 84;
+const uint32_t LOAD_CONFIG_GUARD_FLAGS = 88;
+const uint32_t LOAD_CONFIG_GUARD_IAT_TABLE = 104;
+const uint32_t LOAD_CONFIG_GUARD_IAT_COUNT = 108;
+const uint32_t LOAD_CONFIG_GUARD_LONG_JUMP_TABLE = 112;
+const uint32_t LOAD_CONFIG_GUARD_LONG_JUMP_COUNT = 116;
+
 struct Section {
     std::string name;
     uint32_t virtualAddress;
@@ -31,8 +162,8 @@ struct Image {
     uint32_t imageBase = 0;
     uint16_t osMajor = 0, osMinor = 0, subsystemMajor = 0, subsystemMinor = 0;
     uint16_t dllCharacteristics = 0;
-    uint32_t directoryRva[16] = {};
-    uint32_t directorySize[16] = {};
+    uint32_t directoryRva[DIRECTORY_ENTRIES] = {};
+    uint32_t directorySize[DIRECTORY_ENTRIES] = {};
     std::vector<Section> sections;
 };
 
@@ -119,7 +250,7 @@ struct DebugEntry {
     uint32_t type;
     uint32_t timeDateStamp;
     uint32_t codeViewSignature;  // 'RSDS' for a PDB 7.0 reference
-    uint8_t pdbGuid[16];
+    uint8_t pdbGuid[CODEVIEW_GUID_SIZE];
     uint32_t pdbAge;
     std::string pdbName;
 };

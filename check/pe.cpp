@@ -321,6 +321,35 @@ VersionInfo read_version(const Image& image)
     return info;
 }
 
+// A field of the load configuration at a file offset; 0 past the structure's own length,
+// where fields are absent, not zero-filled in the file.
+static uint32_t config_field(const Image& image, uint32_t at, const LoadConfig& config, uint32_t offset)
+{
+    return offset + 4 <= config.size ? u32(image, at + offset) : 0;
+}
+
+// Reads the Control Flow Guard fields of the load configuration at a file offset, and its
+// guard function table's RVAs.
+static void read_guard(const Image& image, uint32_t at, LoadConfig& config)
+{
+    config.guardCheckFunctionPointer = config_field(image, at, config, LOAD_CONFIG_GUARD_CHECK);
+    config.guardDispatchFunctionPointer = config_field(image, at, config, LOAD_CONFIG_GUARD_DISPATCH);
+    config.guardFunctionTable = config_field(image, at, config, LOAD_CONFIG_GUARD_FUNCTION_TABLE);
+    config.guardFunctionCount = config_field(image, at, config, LOAD_CONFIG_GUARD_FUNCTION_COUNT);
+    config.guardFlags = config_field(image, at, config, LOAD_CONFIG_GUARD_FLAGS);
+    config.guardIatTable = config_field(image, at, config, LOAD_CONFIG_GUARD_IAT_TABLE);
+    config.guardIatCount = config_field(image, at, config, LOAD_CONFIG_GUARD_IAT_COUNT);
+    config.guardLongJumpTable = config_field(image, at, config, LOAD_CONFIG_GUARD_LONG_JUMP_TABLE);
+    config.guardLongJumpCount = config_field(image, at, config, LOAD_CONFIG_GUARD_LONG_JUMP_COUNT);
+    // Each entry is an RVA followed by as many bytes of flags as the top nibble of GuardFlags says.
+    const uint32_t stride = 4 + (config.guardFlags >> 28);
+    const uint32_t table = offset_of(image, config.guardFunctionTable - image.imageBase);
+    for (uint32_t i = 0; table != 0 && i < config.guardFunctionCount && i < MAX_GUARD_FUNCTIONS &&
+                         in_file(image, table + stride * i, 4);
+         ++i)
+        config.guardFunctions.push_back(u32(image, table + stride * i));
+}
+
 LoadConfig read_load_config(const Image& image)
 {
     LoadConfig config;
@@ -329,27 +358,10 @@ LoadConfig read_load_config(const Image& image)
         return config;
     config.found = true;
     config.size = u32(image, at + LOAD_CONFIG_LENGTH);
-    // Fields past the structure's own size are absent, not zero-filled in the file.
-    auto field = [&](uint32_t offset) { return offset + 4 <= config.size ? u32(image, at + offset) : 0; };
-    config.securityCookie = field(LOAD_CONFIG_SECURITY_COOKIE);
-    config.seHandlerTable = field(LOAD_CONFIG_SE_HANDLER_TABLE);
-    config.seHandlerCount = field(LOAD_CONFIG_SE_HANDLER_COUNT);
-    config.guardCheckFunctionPointer = field(LOAD_CONFIG_GUARD_CHECK);
-    config.guardDispatchFunctionPointer = field(LOAD_CONFIG_GUARD_DISPATCH);
-    config.guardFunctionTable = field(LOAD_CONFIG_GUARD_FUNCTION_TABLE);
-    config.guardFunctionCount = field(LOAD_CONFIG_GUARD_FUNCTION_COUNT);
-    config.guardFlags = field(LOAD_CONFIG_GUARD_FLAGS);
-    config.guardIatTable = field(LOAD_CONFIG_GUARD_IAT_TABLE);
-    config.guardIatCount = field(LOAD_CONFIG_GUARD_IAT_COUNT);
-    config.guardLongJumpTable = field(LOAD_CONFIG_GUARD_LONG_JUMP_TABLE);
-    config.guardLongJumpCount = field(LOAD_CONFIG_GUARD_LONG_JUMP_COUNT);
-    // Each entry is an RVA followed by as many bytes of flags as the top nibble of GuardFlags says.
-    const uint32_t stride = 4 + (config.guardFlags >> 28);
-    const uint32_t table = offset_of(image, config.guardFunctionTable - image.imageBase);
-    for (uint32_t i = 0; table != 0 && i < config.guardFunctionCount && i < MAX_GUARD_FUNCTIONS &&
-                         in_file(image, table + stride * i, 4);
-         ++i)
-        config.guardFunctions.push_back(u32(image, table + stride * i));
+    config.securityCookie = config_field(image, at, config, LOAD_CONFIG_SECURITY_COOKIE);
+    config.seHandlerTable = config_field(image, at, config, LOAD_CONFIG_SE_HANDLER_TABLE);
+    config.seHandlerCount = config_field(image, at, config, LOAD_CONFIG_SE_HANDLER_COUNT);
+    read_guard(image, at, config);
     return config;
 }
 

@@ -29,9 +29,9 @@ static bool put(std::vector<uint8_t>& bytes, uint32_t offset, const void* data, 
 static uint32_t import_name_offset(const Image& image, const char* name)
 {
     const uint32_t table = offset_of(image, image.directoryRva[IMPORTS]);
-    for (uint32_t at = table; table != 0 && u32(image, at + 12) != 0; at += 20)
-        if (string_at(image, u32(image, at + 12)) == name)
-            return offset_of(image, u32(image, at + 12));
+    for (uint32_t at = table; table != 0 && u32(image, at + IMPORT_DLL_NAME) != 0; at += IMPORT_DESCRIPTOR_SIZE)
+        if (string_at(image, u32(image, at + IMPORT_DLL_NAME)) == name)
+            return offset_of(image, u32(image, at + IMPORT_DLL_NAME));
     return 0;
 }
 
@@ -40,7 +40,7 @@ static bool make_defect(const std::string& kind, std::vector<uint8_t>& bytes)
 {
     const Image image = parse_image(bytes);
     const uint32_t exports = offset_of(image, image.directoryRva[EXPORTS]);
-    const uint32_t moduleName = offset_of(image, u32(image, exports + 12));
+    const uint32_t moduleName = offset_of(image, u32(image, exports + EXPORT_MODULE_NAME));
     if (kind == "module-name-ff")
         return put(bytes, moduleName + 4, "\xff", 1);
     if (kind == "module-name-lowercase")
@@ -48,12 +48,12 @@ static bool make_defect(const std::string& kind, std::vector<uint8_t>& bytes)
     if (kind == "sleep-from-user32")
         return put(bytes, import_name_offset(image, "KERNEL32.dll"), "USER32.dll\0\0", 12);
     if (kind == "swapped-ordinals") {
-        const uint32_t ordinals = offset_of(image, u32(image, exports + 36));
+        const uint32_t ordinals = offset_of(image, u32(image, exports + EXPORT_ORDINALS));
         const uint16_t swapped[2] = {u16(image, ordinals + 2), u16(image, ordinals)};
         return put(bytes, ordinals, swapped, sizeof swapped);
     }
     if (kind == "program") {
-        const uint32_t characteristics = u32(image, 0x3c) + 4 + 18;
+        const uint32_t characteristics = u32(image, DOS_LFANEW) + PE_SIGNATURE_SIZE + COFF_CHARACTERISTICS;
         const uint16_t program = static_cast<uint16_t>(u16(image, characteristics) & ~0x2000u);
         return put(bytes, characteristics, &program, sizeof program);
     }

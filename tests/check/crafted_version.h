@@ -7,10 +7,24 @@
 
 #include <vector>
 
+#include "check/pe.h"
+
+// Where the headers go, and the section's data: .rsrc at RVA 0x1000, file offset 0x200.
+const uint32_t CRAFTED_PE_AT = 0x40;
+const uint32_t CRAFTED_COFF_AT = CRAFTED_PE_AT + PE_SIGNATURE_SIZE;
+const uint32_t CRAFTED_OPTIONAL_AT = CRAFTED_COFF_AT + COFF_HEADER_SIZE;
+const uint32_t CRAFTED_SECTION_AT = CRAFTED_OPTIONAL_AT + OPTIONAL_HEADER_SIZE;
+const uint32_t CRAFTED_RSRC_AT = 0x200;
+const uint32_t CRAFTED_RSRC_RVA = 0x1000;
+static_assert(CRAFTED_SECTION_AT + SECTION_HEADER_SIZE <= CRAFTED_RSRC_AT, "the headers end before .rsrc");
+// The resource tree's three levels, each a directory with one entry, then its data entry.
+const uint32_t CRAFTED_LEVEL_SIZE = RESOURCE_DIRECTORY_SIZE + RESOURCE_ENTRY_SIZE;
+const uint32_t CRAFTED_DATA_ENTRY_AT = CRAFTED_RSRC_AT + 3 * CRAFTED_LEVEL_SIZE;
+
 // File offsets of the parts that the tests change.
-const uint32_t CRAFTED_RAW_SIZE_AT = 0x138 + 16;  // the section's raw size
-const uint32_t CRAFTED_CLAIMED_AT = 0x200 + 0x4c;  // the data entry's size
-const uint32_t CRAFTED_VERSION_AT = 0x200 + 0x58;  // the version data
+const uint32_t CRAFTED_RAW_SIZE_AT = CRAFTED_SECTION_AT + SECTION_RAW_LENGTH;  // the section's raw size
+const uint32_t CRAFTED_CLAIMED_AT = CRAFTED_DATA_ENTRY_AT + RESOURCE_DATA_LENGTH;  // the data entry's size
+const uint32_t CRAFTED_VERSION_AT = CRAFTED_DATA_ENTRY_AT + RESOURCE_DATA_ENTRY_SIZE;  // the version data
 const uint32_t CRAFTED_CLAIMED = 0x7ffffff0u;
 
 // Writes a little-endian value of size bytes at an offset, if it fits.
@@ -20,63 +34,94 @@ inline void put_le(std::vector<uint8_t>& bytes, uint32_t offset, uint32_t value,
         bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+// Writes the DOS header, the PE signature and the COFF header: i386, one section, an optional
+// header with every data directory, an executable DLL.
+inline void put_file_header(std::vector<uint8_t>& bytes)
+{
+    put_le(bytes, DOS_MAGIC, 0x5a4d, 2);
+    put_le(bytes, DOS_LFANEW, CRAFTED_PE_AT, 4);
+    put_le(bytes, CRAFTED_PE_AT, 0x4550, 4);
+    const uint32_t coff = CRAFTED_COFF_AT;
+    put_le(bytes, coff + COFF_MACHINE, 0x14c, 2);
+    put_le(bytes, coff + COFF_SECTIONS, 1, 2);
+    put_le(bytes, coff + COFF_OPTIONAL_LENGTH, OPTIONAL_HEADER_SIZE, 2);
+    put_le(bytes, coff + COFF_CHARACTERISTICS, 0x2102, 2);
+}
+
+// Writes the optional header for raw bytes of .rsrc: no code and no entry point; the image
+// base, alignments and sizes, Windows 6.0, the stack and heap, and the resource directory.
+inline void put_optional_header(std::vector<uint8_t>& bytes, uint32_t raw)
+{
+    const uint32_t optional = CRAFTED_OPTIONAL_AT;
+    put_le(bytes, optional + OPTIONAL_MAGIC, 0x10b, 2);
+    put_le(bytes, optional + OPTIONAL_IMAGE_BASE, 0x10000000, 4);
+    put_le(bytes, optional + OPTIONAL_SECTION_ALIGNMENT, 0x1000, 4);
+    put_le(bytes, optional + OPTIONAL_FILE_ALIGNMENT, 0x200, 4);
+    put_le(bytes, optional + OPTIONAL_IMAGE_LENGTH, CRAFTED_RSRC_RVA + ((raw + 0xfff) & ~0xfffu), 4);
+    put_le(bytes, optional + OPTIONAL_HEADERS_LENGTH, CRAFTED_RSRC_AT, 4);
+    put_le(bytes, optional + OPTIONAL_OS_MAJOR, 6, 2);
+    put_le(bytes, optional + OPTIONAL_SUBSYSTEM_MAJOR, 6, 2);
+    put_le(bytes, optional + OPTIONAL_SUBSYSTEM, 2, 2);
+    put_le(bytes, optional + OPTIONAL_DLL_CHARACTERISTICS, 0x100, 2);
+    put_le(bytes, optional + OPTIONAL_STACK_RESERVE, 0x100000, 4);
+    put_le(bytes, optional + OPTIONAL_STACK_COMMIT, 0x1000, 4);
+    put_le(bytes, optional + OPTIONAL_HEAP_RESERVE, 0x100000, 4);
+    put_le(bytes, optional + OPTIONAL_HEAP_COMMIT, 0x1000, 4);
+    put_le(bytes, optional + OPTIONAL_RVA_AND_SIZES, DIRECTORY_ENTRIES, 4);
+    const uint32_t resources = optional + OPTIONAL_DIRECTORIES + DIRECTORY_SIZE * RESOURCES;
+    put_le(bytes, resources + DIRECTORY_RVA, CRAFTED_RSRC_RVA, 4);
+    put_le(bytes, resources + DIRECTORY_LENGTH, raw, 4);
+}
+
+// Writes the section header of .rsrc, raw bytes of read-only data to the end of the file.
+inline void put_section_header(std::vector<uint8_t>& bytes, uint32_t raw)
+{
+    const uint32_t section = CRAFTED_SECTION_AT;
+    const char name[SECTION_NAME_SIZE] = {'.', 'r', 's', 'r', 'c', 0, 0, 0};
+    for (uint32_t i = 0; i < SECTION_NAME_SIZE; ++i)
+        bytes[section + SECTION_NAME + i] = static_cast<uint8_t>(name[i]);
+    put_le(bytes, section + SECTION_VIRTUAL_LENGTH, raw, 4);
+    put_le(bytes, section + SECTION_VIRTUAL_ADDRESS, CRAFTED_RSRC_RVA, 4);
+    put_le(bytes, section + SECTION_RAW_LENGTH, raw, 4);
+    put_le(bytes, section + SECTION_RAW_OFFSET, CRAFTED_RSRC_AT, 4);
+    put_le(bytes, section + SECTION_CHARACTERISTICS, 0x40000040, 4);
+}
+
+// Writes the resource tree RT_VERSION (16) -> 1 -> 0x409, each level's directory after the one
+// before, and its data entry; an entry's offset is from the start of .rsrc, and its top bit
+// marks a subdirectory.
+inline void put_resource_tree(std::vector<uint8_t>& bytes)
+{
+    const uint32_t ids[3] = {16, 1, 0x409};
+    for (uint32_t level = 0; level < 3; ++level) {
+        const uint32_t directory = CRAFTED_RSRC_AT + CRAFTED_LEVEL_SIZE * level;
+        const uint32_t entry = directory + RESOURCE_DIRECTORY_SIZE;
+        const uint32_t next = CRAFTED_LEVEL_SIZE * (level + 1);
+        put_le(bytes, directory + RESOURCE_ID_ENTRIES, 1, 2);
+        put_le(bytes, entry + RESOURCE_ENTRY_ID, ids[level], 4);
+        put_le(bytes, entry + RESOURCE_ENTRY_OFFSET, level < 2 ? 0x80000000u | next : next, 4);
+    }
+    const uint32_t versionRva = CRAFTED_RSRC_RVA + (CRAFTED_VERSION_AT - CRAFTED_RSRC_AT);
+    put_le(bytes, CRAFTED_DATA_ENTRY_AT + RESOURCE_DATA_RVA, versionRva, 4);
+    put_le(bytes, CRAFTED_CLAIMED_AT, CRAFTED_CLAIMED, 4);
+}
+
 // The DLL of size bytes (a multiple of 512, at least 1024) with zeros where the version data goes.
 inline std::vector<uint8_t> crafted_dll(uint32_t size)
 {
     std::vector<uint8_t> bytes(size, 0);
-    const uint32_t raw = size - 0x200;
-    put_le(bytes, 0, 0x5a4d, 2);
-    put_le(bytes, 0x3c, 0x40, 4);
-    put_le(bytes, 0x40, 0x4550, 4);
-    // COFF header: i386, one section, a 224-byte optional header, an executable DLL.
-    put_le(bytes, 0x44, 0x14c, 2);
-    put_le(bytes, 0x46, 1, 2);
-    put_le(bytes, 0x54, 0xe0, 2);
-    put_le(bytes, 0x56, 0x2102, 2);
-    // Optional header: no code and no entry point; the image base, alignments, Windows 6.0.
-    const uint32_t optional = 0x58;
-    put_le(bytes, optional, 0x10b, 2);
-    put_le(bytes, optional + 28, 0x10000000, 4);
-    put_le(bytes, optional + 32, 0x1000, 4);
-    put_le(bytes, optional + 36, 0x200, 4);
-    put_le(bytes, optional + 40, 6, 2);
-    put_le(bytes, optional + 48, 6, 2);
-    put_le(bytes, optional + 56, 0x1000 + ((raw + 0xfff) & ~0xfffu), 4);
-    put_le(bytes, optional + 60, 0x200, 4);
-    put_le(bytes, optional + 68, 2, 2);
-    put_le(bytes, optional + 70, 0x100, 2);
-    put_le(bytes, optional + 72, 0x100000, 4);
-    put_le(bytes, optional + 76, 0x1000, 4);
-    put_le(bytes, optional + 80, 0x100000, 4);
-    put_le(bytes, optional + 84, 0x1000, 4);
-    put_le(bytes, optional + 92, 16, 4);
-    put_le(bytes, optional + 96 + 8 * 2, 0x1000, 4);  // the resource directory
-    put_le(bytes, optional + 100 + 8 * 2, raw, 4);
-    // The section: .rsrc at RVA 0x1000, file offset 0x200, to the end of the file; read-only data.
-    const uint32_t section = 0x138;
-    const char name[8] = {'.', 'r', 's', 'r', 'c', 0, 0, 0};
-    for (uint32_t i = 0; i < 8; ++i)
-        bytes[section + i] = static_cast<uint8_t>(name[i]);
-    put_le(bytes, section + 8, raw, 4);
-    put_le(bytes, section + 12, 0x1000, 4);
-    put_le(bytes, section + 16, raw, 4);
-    put_le(bytes, section + 20, 0x200, 4);
-    put_le(bytes, section + 36, 0x40000040, 4);
-    // The resource tree, one entry a level; the top bit marks a subdirectory.
-    const uint32_t rsrc = 0x200;
-    put_le(bytes, rsrc + 14, 1, 2);
-    put_le(bytes, rsrc + 16, 16, 4);  // RT_VERSION
-    put_le(bytes, rsrc + 20, 0x80000018u, 4);
-    put_le(bytes, rsrc + 0x18 + 14, 1, 2);
-    put_le(bytes, rsrc + 0x18 + 16, 1, 4);
-    put_le(bytes, rsrc + 0x18 + 20, 0x80000030u, 4);
-    put_le(bytes, rsrc + 0x30 + 14, 1, 2);
-    put_le(bytes, rsrc + 0x30 + 16, 0x409, 4);
-    put_le(bytes, rsrc + 0x30 + 20, 0x48, 4);
-    put_le(bytes, rsrc + 0x48, 0x1000 + 0x58, 4);  // the data entry: the version data's RVA and size
-    put_le(bytes, CRAFTED_CLAIMED_AT, CRAFTED_CLAIMED, 4);
+    const uint32_t raw = size - CRAFTED_RSRC_AT;
+    put_file_header(bytes);
+    put_optional_header(bytes, raw);
+    put_section_header(bytes, raw);
+    put_resource_tree(bytes);
     return bytes;
 }
+
+// The root node "A" up to its value or first child: the header, "A" and its NUL, padding.
+const uint32_t CRAFTED_ROOT_HEAD = 12;
+// A child of version_nodes_file: a text node with only a header and an empty key.
+const uint32_t CRAFTED_CHILD_SIZE = VERSION_NODE_HEADER_SIZE + 2;
 
 // The file that held mimicor-check for ten minutes: a root node of length 0 with key "A",
 // then the 4 bytes 01 00 vv vv over and over to the end, vv a pseudo-random byte other than 0,
@@ -84,9 +129,9 @@ inline std::vector<uint8_t> crafted_dll(uint32_t size)
 inline std::vector<uint8_t> zero_length_version_file(uint32_t size)
 {
     std::vector<uint8_t> bytes = crafted_dll(size);
-    put_le(bytes, CRAFTED_VERSION_AT + 6, 'A', 2);
+    put_le(bytes, CRAFTED_VERSION_AT + VERSION_NODE_HEADER_SIZE, 'A', 2);
     uint32_t random = 1;
-    for (uint32_t at = CRAFTED_VERSION_AT + 12; at + 4 <= size; at += 4) {
+    for (uint32_t at = CRAFTED_VERSION_AT + CRAFTED_ROOT_HEAD; at + 4 <= size; at += 4) {
         random = random * 1664525u + 1013904223u;
         const uint32_t v = 1 + (random >> 24) % 255;
         put_le(bytes, at, 1 | v << 16 | v << 24, 4);
@@ -98,14 +143,15 @@ inline std::vector<uint8_t> zero_length_version_file(uint32_t size)
 inline std::vector<uint8_t> version_nodes_file(uint32_t size, uint32_t children)
 {
     std::vector<uint8_t> bytes = crafted_dll(size);
-    put_le(bytes, CRAFTED_VERSION_AT, 12 + 8 * children, 2);
-    put_le(bytes, CRAFTED_VERSION_AT + 6, 'A', 2);
+    put_le(bytes, CRAFTED_VERSION_AT + VERSION_NODE_LENGTH, CRAFTED_ROOT_HEAD + CRAFTED_CHILD_SIZE * children, 2);
+    put_le(bytes, CRAFTED_VERSION_AT + VERSION_NODE_HEADER_SIZE, 'A', 2);
     for (uint32_t i = 0; i < children; ++i) {
-        put_le(bytes, CRAFTED_VERSION_AT + 12 + 8 * i, 8, 2);
-        put_le(bytes, CRAFTED_VERSION_AT + 12 + 8 * i + 4, 1, 2);
+        const uint32_t child = CRAFTED_VERSION_AT + CRAFTED_ROOT_HEAD + CRAFTED_CHILD_SIZE * i;
+        put_le(bytes, child + VERSION_NODE_LENGTH, CRAFTED_CHILD_SIZE, 2);
+        put_le(bytes, child + VERSION_NODE_TYPE, 1, 2);
     }
     return bytes;
 }
 
 // As many children as a root node can hold: 8,190.
-const uint32_t MOST_VERSION_CHILDREN = (0xffff - 12) / 8;
+const uint32_t MOST_VERSION_CHILDREN = (0xffff - CRAFTED_ROOT_HEAD) / CRAFTED_CHILD_SIZE;

@@ -99,7 +99,7 @@ TEST(PeRobustness, JunkCannotBeChecked)
     std::vector<uint8_t> farSignature(64, 0);
     farSignature[0] = 'M';
     farSignature[1] = 'Z';
-    put(farSignature, 0x3c, 0xfffffffeu, 4);  // the PE signature "after" the end, wrapping to the start
+    put(farSignature, DOS_LFANEW, 0xfffffffeu, 4);  // the PE signature "after" the end, wrapping to the start
     const struct {
         std::vector<uint8_t> bytes;
         const char* reason;
@@ -133,7 +133,7 @@ static void pad4(std::vector<uint8_t>& bytes)
 static std::vector<uint8_t> node(const std::string& key, uint16_t type, uint16_t valueLength,
                                  const std::vector<uint8_t>& value, const std::vector<uint8_t>& children = {})
 {
-    std::vector<uint8_t> bytes(6, 0);
+    std::vector<uint8_t> bytes(VERSION_NODE_HEADER_SIZE, 0);
     const std::vector<uint8_t> name = utf16(key);
     bytes.insert(bytes.end(), name.begin(), name.end());
     pad4(bytes);
@@ -141,9 +141,9 @@ static std::vector<uint8_t> node(const std::string& key, uint16_t type, uint16_t
     if (!children.empty())
         pad4(bytes);
     bytes.insert(bytes.end(), children.begin(), children.end());
-    put_le(bytes, 0, static_cast<uint32_t>(bytes.size()), 2);
-    put_le(bytes, 2, valueLength, 2);
-    put_le(bytes, 4, type, 2);
+    put_le(bytes, VERSION_NODE_LENGTH, static_cast<uint32_t>(bytes.size()), 2);
+    put_le(bytes, VERSION_NODE_VALUE_LENGTH, valueLength, 2);
+    put_le(bytes, VERSION_NODE_TYPE, type, 2);
     return bytes;
 }
 
@@ -178,13 +178,13 @@ static std::vector<uint8_t> with_tree(const std::vector<uint8_t>& tree)
 // VS_FIXEDFILEINFO for file version 1.2.3.4 and product version 5.6.7.8.
 static std::vector<uint8_t> fixed_file_info()
 {
-    std::vector<uint8_t> bytes(52, 0);
-    put_le(bytes, 0, 0xfeef04bd, 4);
-    put_le(bytes, 4, 0x10000, 4);
-    put_le(bytes, 8, 0x10002, 4);
-    put_le(bytes, 12, 0x30004, 4);
-    put_le(bytes, 16, 0x50006, 4);
-    put_le(bytes, 20, 0x70008, 4);
+    std::vector<uint8_t> bytes(FIXED_FILE_INFO_SIZE, 0);
+    put_le(bytes, FIXED_SIGNATURE, 0xfeef04bd, 4);
+    put_le(bytes, FIXED_STRUCT_VERSION, 0x10000, 4);
+    put_le(bytes, FIXED_FILE_VERSION_MS, 0x10002, 4);
+    put_le(bytes, FIXED_FILE_VERSION_LS, 0x30004, 4);
+    put_le(bytes, FIXED_PRODUCT_VERSION_MS, 0x50006, 4);
+    put_le(bytes, FIXED_PRODUCT_VERSION_LS, 0x70008, 4);
     return bytes;
 }
 
@@ -192,7 +192,7 @@ static std::vector<uint8_t> fixed_file_info()
 static std::vector<uint8_t> real_tree()
 {
     std::vector<uint8_t> translation = {0x09, 0x04, 0xb0, 0x04};
-    return node("VS_VERSION_INFO", 0, 52, fixed_file_info(),
+    return node("VS_VERSION_INFO", 0, FIXED_FILE_INFO_SIZE, fixed_file_info(),
                 siblings({node("StringFileInfo", 1, 0, {},
                                node("040904b0", 1, 0, {},
                                     siblings({text_node("CompanyName", "Me"), text_node("FileVersion", "1.2.3.4")}))),
@@ -227,15 +227,17 @@ TEST(VersionWalk, ReadsOnlyInsideTheNode)
 {
     std::vector<uint8_t> keyToTheEnd = {10, 0, 1, 0, 1, 0, 'K', 0, 'L', 0};  // no NUL, no value
     std::vector<uint8_t> longChild = unterminated_value_tree();
-    put_le(longChild, 12, 0x100, 2);
+    put_le(longChild, CRAFTED_ROOT_HEAD + VERSION_NODE_LENGTH, 0x100, 2);
     std::vector<uint8_t> shortRoot = real_tree();
-    put_le(shortRoot, 0, 40 + 24, 2);  // the fixed file info's signature and versions, not the rest
+    // The root's header and key in 40 bytes, then the fixed file info's signature and versions, not the rest.
+    put_le(shortRoot, VERSION_NODE_LENGTH, 40 + FIXED_PRODUCT_VERSION_LS + 4, 2);
     std::vector<uint8_t> longRoot = longChild;  // both longer than what holds them
-    put_le(longRoot, 0, 0xfffc, 2);
+    put_le(longRoot, VERSION_NODE_LENGTH, 0xfffc, 2);
+    const uint32_t treeEnd = static_cast<uint32_t>(longRoot.size());  // where the section or the claim ends
     std::vector<uint8_t> sectionEnds = with_tree(longRoot);
-    put_le(sectionEnds, CRAFTED_RAW_SIZE_AT, CRAFTED_VERSION_AT - 0x200 + 28, 4);
+    put_le(sectionEnds, CRAFTED_RAW_SIZE_AT, CRAFTED_VERSION_AT - CRAFTED_RSRC_AT + treeEnd, 4);
     std::vector<uint8_t> claimEnds = with_tree(longRoot);
-    put_le(claimEnds, CRAFTED_CLAIMED_AT, 28, 4);
+    put_le(claimEnds, CRAFTED_CLAIMED_AT, treeEnd, 4);
     const std::map<std::string, std::string> vw = {{"K", "VW"}};
     const struct {
         const char* what;
@@ -263,7 +265,7 @@ TEST(VersionWalk, StopsAtANodeShorterThanItsHeader)
 {
     for (uint16_t length : {0, 1, 4, 5}) {
         std::vector<uint8_t> shortNode = {0, 0, 0, 0, 1, 0, 'S', 0};  // type 1 and a key, were it read
-        put_le(shortNode, 0, length, 2);
+        put_le(shortNode, VERSION_NODE_LENGTH, length, 2);
         const std::vector<uint8_t> tree =
             node("A", 0, 0, {}, siblings({text_node("K", "V"), shortNode, text_node("L", "W")}));
         const std::vector<uint8_t> bytes = with_tree(tree);

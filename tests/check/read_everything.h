@@ -12,7 +12,7 @@ inline Report read_everything(const std::vector<uint8_t>& bytes)
     // An exact copy, so that the vector's capacity ends where the file does.
     const std::vector<uint8_t> copy(bytes.begin(), bytes.end());
     const Image image = parse_image(copy);
-    for (uint32_t i = 0; i < 16; ++i)
+    for (uint32_t i = 0; i < DIRECTORY_ENTRIES; ++i)
         string_at(image, image.directoryRva[i]);
     read_exports(image);
     read_imports(image);

@@ -20,13 +20,6 @@
 
 static std::vector<uint8_t> dll;
 
-// Writes a little-endian value of size bytes at an offset, if it fits.
-static void put(std::vector<uint8_t>& bytes, uint32_t offset, uint32_t value, uint32_t size)
-{
-    for (uint32_t i = 0; i < size && offset + i < bytes.size(); ++i)
-        bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 TEST(PeRobustness, TheRealDllPassesEveryFileCheck)
 {
     Report report;
@@ -64,7 +57,7 @@ TEST(PeRobustness, EdgeValuesInTheHeadersAndTables)
         for (uint32_t value : values)
             for (uint32_t width : {2u, 4u}) {
                 std::vector<uint8_t> bytes = dll;
-                put(bytes, offset, value, width);
+                put_le(bytes, offset, value, width);
                 read_everything(bytes);
                 cases++;
             }
@@ -83,7 +76,7 @@ TEST(PeRobustness, SeededRandomMutations)
             const uint32_t span = random() % 2 ? 1024 : static_cast<uint32_t>(bytes.size());
             const uint32_t offset = random() % span;
             const uint32_t value = random() % 3 == 0 ? 0xffffffffu - random() % 8 : static_cast<uint32_t>(random());
-            put(bytes, offset, value, 1 + random() % 4);
+            put_le(bytes, offset, value, 1 + random() % 4);
         }
         if (random() % 4 == 0)
             bytes.resize(random() % bytes.size());
@@ -99,7 +92,7 @@ TEST(PeRobustness, JunkCannotBeChecked)
     std::vector<uint8_t> farSignature(64, 0);
     farSignature[0] = 'M';
     farSignature[1] = 'Z';
-    put(farSignature, DOS_LFANEW, 0xfffffffeu, 4);  // the PE signature "after" the end, wrapping to the start
+    put_le(farSignature, DOS_LFANEW, 0xfffffffeu, 4);  // the PE signature "after" the end, wrapping to the start
     const struct {
         std::vector<uint8_t> bytes;
         const char* reason;

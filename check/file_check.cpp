@@ -7,13 +7,6 @@
 #include "check/expected.h"
 #include "check/sha256.h"
 
-// Machine field values.
-static const uint16_t MACHINE_I386 = 0x14c;
-static const uint16_t MACHINE_AMD64 = 0x8664;
-static const uint16_t MACHINE_ARM64 = 0xaa64;
-static const uint16_t PE32_MAGIC = 0x10b;
-static const uint16_t FILE_IS_DLL = 0x2000;
-
 // Why the machine field rules the file out; empty for 32-bit x86.
 static std::string machine_problem(uint16_t machine)
 {
@@ -42,7 +35,7 @@ std::string image_problem(const Image& image)
     const size_t size = image.bytes.size();
     if (size == 0)
         return "the file is empty";
-    if (u16(image, DOS_MAGIC) != 0x5a4d)
+    if (u16(image, DOS_MAGIC) != MZ_SIGNATURE)
         return "not a PE file: it does not start with an MZ header";
     if (!image.isPe)
         return "not a PE file: no PE signature where its MZ header points";

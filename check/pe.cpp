@@ -52,7 +52,7 @@ Image parse_image(std::vector<uint8_t> bytes)
     Image image;
     image.bytes = std::move(bytes);
     const uint32_t pe = u32(image, DOS_LFANEW);
-    if (u16(image, DOS_MAGIC) != 0x5a4d || u32(image, pe) != 0x4550)
+    if (u16(image, DOS_MAGIC) != MZ_SIGNATURE || u32(image, pe) != PE_SIGNATURE)
         return image;
     image.isPe = true;
     const uint32_t coff = pe + PE_SIGNATURE_SIZE;
@@ -166,7 +166,7 @@ std::map<std::string, std::vector<std::string>> read_imports(const Image& image)
         for (uint32_t entry = offset_of(image, lookup); entry != 0 && budget > 0 && u32(image, entry) != 0;
              entry += 4, --budget) {
             const uint32_t value = u32(image, entry);
-            if (value & 0x80000000u)
+            if (value & IMPORT_BY_ORDINAL)
                 functions.push_back("#" + std::to_string(value & 0xffff));
             else
                 functions.push_back(string_at(image, value + IMPORT_HINT_SIZE));
@@ -196,7 +196,7 @@ static uint32_t align4(uint32_t at, uint32_t end)
 // Whether a VS_FIXEDFILEINFO with its signature lies at a file offset, before end.
 static bool is_fixed_file_info(const Image& image, uint32_t at, uint32_t end)
 {
-    return end - at >= FIXED_FILE_INFO_SIZE && u32(image, at + FIXED_SIGNATURE) == 0xfeef04bd;
+    return end - at >= FIXED_FILE_INFO_SIZE && u32(image, at + FIXED_SIGNATURE) == FIXED_FILE_INFO_MAGIC;
 }
 
 // Reads the file and product versions of the VS_FIXEDFILEINFO at a file offset.
@@ -244,7 +244,7 @@ static bool read_version_node(VersionWalk& walk, uint32_t at, uint32_t limit, ui
     const uint32_t value = align4(keyEnd, end);
     if (key == "VS_VERSION_INFO" && is_fixed_file_info(image, value, end)) {
         read_fixed_file_info(image, value, walk.info);
-    } else if (type == 1 && valueLength > 0 && key != "StringFileInfo" && key != "VarFileInfo") {
+    } else if (type == VERSION_NODE_TEXT && valueLength > 0 && key != "StringFileInfo" && key != "VarFileInfo") {
         const std::string text = utf16_at(image, value, end, &valueEnd);
         const uint32_t kept = static_cast<uint32_t>(key.size() + text.size());
         if (kept > MAX_VERSION_TEXT - walk.text) {
@@ -256,7 +256,7 @@ static bool read_version_node(VersionWalk& walk, uint32_t at, uint32_t limit, ui
     }
     if (depth >= MAX_VERSION_DEPTH)
         return true;
-    const uint32_t valueBytes = type == 1 ? valueLength * 2u : valueLength;
+    const uint32_t valueBytes = type == VERSION_NODE_TEXT ? valueLength * 2u : valueLength;
     uint32_t child = valueBytes < end - value ? align4(value + valueBytes, end) : end;
     while (child < end) {
         if (!read_version_node(walk, child, end, depth + 1))
@@ -290,9 +290,9 @@ VersionInfo read_version(const Image& image)
     if (root == 0)
         return info;
     // Resource tree: type, then name, then language; each a directory and its entries.
+    // The version resource's type at the first level; then the first name and language.
     const uint32_t base = root;
     uint32_t directory = root;
-    const uint32_t RT_VERSION = 16;  // at the first level; then the first name and language
     for (int level = 0; level < 3; ++level) {
         const uint32_t entries =
             u16(image, directory + RESOURCE_NAMED_ENTRIES) + u16(image, directory + RESOURCE_ID_ENTRIES);
@@ -302,16 +302,16 @@ VersionInfo read_version(const Image& image)
             const uint32_t entry = first + RESOURCE_ENTRY_SIZE * i;
             if (!in_file(image, entry, RESOURCE_ENTRY_SIZE))
                 break;
-            if (level == 0 && u32(image, entry + RESOURCE_ENTRY_ID) != RT_VERSION)
+            if (level == 0 && u32(image, entry + RESOURCE_ENTRY_ID) != VERSION_RESOURCE)
                 continue;
             next = u32(image, entry + RESOURCE_ENTRY_OFFSET);
         }
         if (next == 0)
             return info;
         if (level < 2) {
-            if ((next & 0x80000000u) == 0)
+            if ((next & RESOURCE_SUBDIRECTORY) == 0)
                 return info;
-            directory = base + (next & 0x7fffffffu);
+            directory = base + (next & ~RESOURCE_SUBDIRECTORY);
         } else {
             const uint32_t data = base + next;
             const uint32_t rva = u32(image, data + RESOURCE_DATA_RVA);
@@ -342,7 +342,7 @@ static void read_guard(const Image& image, uint32_t at, LoadConfig& config)
     config.guardLongJumpTable = config_field(image, at, config, LOAD_CONFIG_GUARD_LONG_JUMP_TABLE);
     config.guardLongJumpCount = config_field(image, at, config, LOAD_CONFIG_GUARD_LONG_JUMP_COUNT);
     // Each entry is an RVA followed by as many bytes of flags as the top nibble of GuardFlags says.
-    const uint32_t stride = 4 + (config.guardFlags >> 28);
+    const uint32_t stride = 4 + (config.guardFlags >> GUARD_STRIDE_SHIFT);
     const uint32_t table = offset_of(image, config.guardFunctionTable - image.imageBase);
     for (uint32_t i = 0; table != 0 && i < config.guardFunctionCount && i < MAX_GUARD_FUNCTIONS &&
                          in_file(image, table + stride * i, 4);
@@ -375,7 +375,7 @@ std::vector<DebugEntry> read_debug_entries(const Image& image)
         const uint32_t entry = at + DEBUG_ENTRY_SIZE * i;
         DebugEntry e = {u32(image, entry + DEBUG_TYPE), u32(image, entry + DEBUG_TIME_DATE_STAMP), 0, {}, 0, ""};
         const uint32_t data = u32(image, entry + DEBUG_DATA_OFFSET);
-        if (e.type == 2) {
+        if (e.type == DEBUG_TYPE_CODEVIEW) {
             e.codeViewSignature = u32(image, data + CODEVIEW_SIGNATURE);
             const uint32_t guid = data + CODEVIEW_GUID;
             for (uint32_t j = 0; j < CODEVIEW_GUID_SIZE; ++j)

@@ -10,14 +10,17 @@
 #include <string>
 #include <vector>
 
-// The headers' fields, each an offset from the start of its header or table entry.
+// The headers' fields, each an offset from the start of its header or table entry, and
+// the values of theirs that the reader, the file checks or the tests look for.
 // A name ending in _SIZE is the size of a header or entry; one ending in _LENGTH is a field
 // that holds a length in bytes. Only the fields that the reader or the tests touch are named.
 
 // The DOS header: the "MZ" signature, and e_lfanew, the file offset of the PE signature.
 const uint32_t DOS_MAGIC = 0;
 const uint32_t DOS_LFANEW = 60;
+const uint16_t MZ_SIGNATURE = 0x5a4d;
 // The PE signature "PE\0\0"; the COFF file header follows it.
+const uint32_t PE_SIGNATURE = 0x4550;
 const uint32_t PE_SIGNATURE_SIZE = 4;
 
 // The COFF file header.
@@ -27,6 +30,15 @@ const uint32_t COFF_TIME_DATE_STAMP = 4;
 const uint32_t COFF_OPTIONAL_LENGTH = 16;
 const uint32_t COFF_CHARACTERISTICS = 18;
 const uint32_t COFF_HEADER_SIZE = 20;
+// Machines.
+const uint16_t MACHINE_I386 = 0x14c;
+const uint16_t MACHINE_AMD64 = 0x8664;
+const uint16_t MACHINE_ARM64 = 0xaa64;
+// Characteristics.
+const uint16_t FILE_RELOCS_STRIPPED = 0x0001;
+const uint16_t FILE_EXECUTABLE = 0x0002;
+const uint16_t FILE_32BIT = 0x0100;
+const uint16_t FILE_IS_DLL = 0x2000;
 
 // The PE32 optional header, which ends in its data directories.
 const uint32_t OPTIONAL_MAGIC = 0;
@@ -48,6 +60,13 @@ const uint32_t OPTIONAL_HEAP_RESERVE = 80;
 const uint32_t OPTIONAL_HEAP_COMMIT = 84;
 const uint32_t OPTIONAL_RVA_AND_SIZES = 92;  // how many data directories follow
 const uint32_t OPTIONAL_DIRECTORIES = 96;
+const uint16_t PE32_MAGIC = 0x10b;
+const uint16_t SUBSYSTEM_WINDOWS_GUI = 2;
+// DllCharacteristics.
+const uint16_t DLL_DYNAMIC_BASE = 0x0040;
+const uint16_t DLL_NX_COMPAT = 0x0100;
+const uint16_t DLL_NO_SEH = 0x0400;
+const uint16_t DLL_GUARD_CF = 0x4000;
 
 // A data directory: an RVA and a length; the optional header holds at most DIRECTORY_ENTRIES.
 const uint32_t DIRECTORY_RVA = 0;
@@ -66,6 +85,11 @@ const uint32_t SECTION_RAW_LENGTH = 16;
 const uint32_t SECTION_RAW_OFFSET = 20;
 const uint32_t SECTION_CHARACTERISTICS = 36;
 const uint32_t SECTION_HEADER_SIZE = 40;
+// Characteristics.
+const uint32_t SECTION_INITIALIZED_DATA = 0x00000040;
+const uint32_t SECTION_EXECUTE = 0x20000000;
+const uint32_t SECTION_READ = 0x40000000;
+const uint32_t SECTION_WRITE = 0x80000000;
 
 // The export directory; its tables hold 4-byte RVAs, 4-byte name RVAs and 2-byte indexes.
 const uint32_t EXPORT_MODULE_NAME = 12;
@@ -84,6 +108,7 @@ const uint32_t IMPORT_DLL_NAME = 12;
 const uint32_t IMPORT_ADDRESS_TABLE = 16;
 const uint32_t IMPORT_DESCRIPTOR_SIZE = 20;
 const uint32_t IMPORT_HINT_SIZE = 2;
+const uint32_t IMPORT_BY_ORDINAL = 0x80000000;
 
 // A resource directory, followed by its named entries, then its entries by ID.
 const uint32_t RESOURCE_NAMED_ENTRIES = 12;
@@ -94,6 +119,9 @@ const uint32_t RESOURCE_DIRECTORY_SIZE = 16;
 const uint32_t RESOURCE_ENTRY_ID = 0;
 const uint32_t RESOURCE_ENTRY_OFFSET = 4;
 const uint32_t RESOURCE_ENTRY_SIZE = 8;
+const uint32_t RESOURCE_SUBDIRECTORY = 0x80000000;
+// The type of the version resource, RT_VERSION.
+const uint32_t VERSION_RESOURCE = 16;
 // A resource data entry: the RVA and length of the resource's bytes.
 const uint32_t RESOURCE_DATA_RVA = 0;
 const uint32_t RESOURCE_DATA_LENGTH = 4;
@@ -104,6 +132,8 @@ const uint32_t VERSION_NODE_LENGTH = 0;
 const uint32_t VERSION_NODE_VALUE_LENGTH = 2;  // in characters for a text node, else in bytes
 const uint32_t VERSION_NODE_TYPE = 4;
 const uint32_t VERSION_NODE_HEADER_SIZE = 6;
+const uint16_t VERSION_NODE_BINARY = 0;
+const uint16_t VERSION_NODE_TEXT = 1;
 
 // VS_FIXEDFILEINFO, the root node's value; each version is two 32-bit halves, high first.
 const uint32_t FIXED_SIGNATURE = 0;
@@ -113,18 +143,21 @@ const uint32_t FIXED_FILE_VERSION_LS = 12;
 const uint32_t FIXED_PRODUCT_VERSION_MS = 16;
 const uint32_t FIXED_PRODUCT_VERSION_LS = 20;
 const uint32_t FIXED_FILE_INFO_SIZE = 52;
+const uint32_t FIXED_FILE_INFO_MAGIC = 0xfeef04bd;
 
 // A debug directory entry.
 const uint32_t DEBUG_TIME_DATE_STAMP = 4;
 const uint32_t DEBUG_TYPE = 12;
 const uint32_t DEBUG_DATA_OFFSET = 24;  // the file offset of the entry's data
 const uint32_t DEBUG_ENTRY_SIZE = 28;
+const uint32_t DEBUG_TYPE_CODEVIEW = 2;
 // A CodeView entry's data, for a PDB 7.0 reference: signature, GUID, age, then the PDB's name.
 const uint32_t CODEVIEW_SIGNATURE = 0;
 const uint32_t CODEVIEW_GUID = 4;
 const uint32_t CODEVIEW_GUID_SIZE = 16;
 const uint32_t CODEVIEW_AGE = 20;
 const uint32_t CODEVIEW_PDB_NAME = 24;
+const uint32_t CODEVIEW_RSDS = 0x53445352;  // "RSDS"
 
 // The 32-bit load configuration: its own length, then the fields the loaders read.
 const uint32_t LOAD_CONFIG_LENGTH = 0;
@@ -140,6 +173,8 @@ const uint32_t LOAD_CONFIG_GUARD_IAT_TABLE = 104;
 const uint32_t LOAD_CONFIG_GUARD_IAT_COUNT = 108;
 const uint32_t LOAD_CONFIG_GUARD_LONG_JUMP_TABLE = 112;
 const uint32_t LOAD_CONFIG_GUARD_LONG_JUMP_COUNT = 116;
+// The top nibble of GuardFlags: how many bytes of flags follow each RVA of the guard function table.
+const uint32_t GUARD_STRIDE_SHIFT = 28;
 
 struct Section {
     std::string name;

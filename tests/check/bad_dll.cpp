@@ -54,7 +54,7 @@ static bool make_defect(const std::string& kind, std::vector<uint8_t>& bytes)
     }
     if (kind == "program") {
         const uint32_t characteristics = u32(image, DOS_LFANEW) + PE_SIGNATURE_SIZE + COFF_CHARACTERISTICS;
-        const uint16_t program = static_cast<uint16_t>(u16(image, characteristics) & ~0x2000u);
+        const uint16_t program = static_cast<uint16_t>(u16(image, characteristics) & ~FILE_IS_DLL);
         return put(bytes, characteristics, &program, sizeof program);
     }
     return false;

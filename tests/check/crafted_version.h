@@ -38,14 +38,14 @@ inline void put_le(std::vector<uint8_t>& bytes, uint32_t offset, uint32_t value,
 // header with every data directory, an executable DLL.
 inline void put_file_header(std::vector<uint8_t>& bytes)
 {
-    put_le(bytes, DOS_MAGIC, 0x5a4d, 2);
+    put_le(bytes, DOS_MAGIC, MZ_SIGNATURE, 2);
     put_le(bytes, DOS_LFANEW, CRAFTED_PE_AT, 4);
-    put_le(bytes, CRAFTED_PE_AT, 0x4550, 4);
+    put_le(bytes, CRAFTED_PE_AT, PE_SIGNATURE, 4);
     const uint32_t coff = CRAFTED_COFF_AT;
-    put_le(bytes, coff + COFF_MACHINE, 0x14c, 2);
+    put_le(bytes, coff + COFF_MACHINE, MACHINE_I386, 2);
     put_le(bytes, coff + COFF_SECTIONS, 1, 2);
     put_le(bytes, coff + COFF_OPTIONAL_LENGTH, OPTIONAL_HEADER_SIZE, 2);
-    put_le(bytes, coff + COFF_CHARACTERISTICS, 0x2102, 2);
+    put_le(bytes, coff + COFF_CHARACTERISTICS, FILE_IS_DLL | FILE_32BIT | FILE_EXECUTABLE, 2);
 }
 
 // Writes the optional header for raw bytes of .rsrc: no code and no entry point; the image
@@ -53,7 +53,7 @@ inline void put_file_header(std::vector<uint8_t>& bytes)
 inline void put_optional_header(std::vector<uint8_t>& bytes, uint32_t raw)
 {
     const uint32_t optional = CRAFTED_OPTIONAL_AT;
-    put_le(bytes, optional + OPTIONAL_MAGIC, 0x10b, 2);
+    put_le(bytes, optional + OPTIONAL_MAGIC, PE32_MAGIC, 2);
     put_le(bytes, optional + OPTIONAL_IMAGE_BASE, 0x10000000, 4);
     put_le(bytes, optional + OPTIONAL_SECTION_ALIGNMENT, 0x1000, 4);
     put_le(bytes, optional + OPTIONAL_FILE_ALIGNMENT, 0x200, 4);
@@ -61,8 +61,8 @@ inline void put_optional_header(std::vector<uint8_t>& bytes, uint32_t raw)
     put_le(bytes, optional + OPTIONAL_HEADERS_LENGTH, CRAFTED_RSRC_AT, 4);
     put_le(bytes, optional + OPTIONAL_OS_MAJOR, 6, 2);
     put_le(bytes, optional + OPTIONAL_SUBSYSTEM_MAJOR, 6, 2);
-    put_le(bytes, optional + OPTIONAL_SUBSYSTEM, 2, 2);
-    put_le(bytes, optional + OPTIONAL_DLL_CHARACTERISTICS, 0x100, 2);
+    put_le(bytes, optional + OPTIONAL_SUBSYSTEM, SUBSYSTEM_WINDOWS_GUI, 2);
+    put_le(bytes, optional + OPTIONAL_DLL_CHARACTERISTICS, DLL_NX_COMPAT, 2);
     put_le(bytes, optional + OPTIONAL_STACK_RESERVE, 0x100000, 4);
     put_le(bytes, optional + OPTIONAL_STACK_COMMIT, 0x1000, 4);
     put_le(bytes, optional + OPTIONAL_HEAP_RESERVE, 0x100000, 4);
@@ -84,22 +84,21 @@ inline void put_section_header(std::vector<uint8_t>& bytes, uint32_t raw)
     put_le(bytes, section + SECTION_VIRTUAL_ADDRESS, CRAFTED_RSRC_RVA, 4);
     put_le(bytes, section + SECTION_RAW_LENGTH, raw, 4);
     put_le(bytes, section + SECTION_RAW_OFFSET, CRAFTED_RSRC_AT, 4);
-    put_le(bytes, section + SECTION_CHARACTERISTICS, 0x40000040, 4);
+    put_le(bytes, section + SECTION_CHARACTERISTICS, SECTION_READ | SECTION_INITIALIZED_DATA, 4);
 }
 
-// Writes the resource tree RT_VERSION (16) -> 1 -> 0x409, each level's directory after the one
-// before, and its data entry; an entry's offset is from the start of .rsrc, and its top bit
-// marks a subdirectory.
+// Writes the resource tree RT_VERSION -> 1 -> 0x409, each level's directory after the one
+// before, and its data entry; an entry's offset is from the start of .rsrc.
 inline void put_resource_tree(std::vector<uint8_t>& bytes)
 {
-    const uint32_t ids[3] = {16, 1, 0x409};
+    const uint32_t ids[3] = {VERSION_RESOURCE, 1, 0x409};
     for (uint32_t level = 0; level < 3; ++level) {
         const uint32_t directory = CRAFTED_RSRC_AT + CRAFTED_LEVEL_SIZE * level;
         const uint32_t entry = directory + RESOURCE_DIRECTORY_SIZE;
         const uint32_t next = CRAFTED_LEVEL_SIZE * (level + 1);
         put_le(bytes, directory + RESOURCE_ID_ENTRIES, 1, 2);
         put_le(bytes, entry + RESOURCE_ENTRY_ID, ids[level], 4);
-        put_le(bytes, entry + RESOURCE_ENTRY_OFFSET, level < 2 ? 0x80000000u | next : next, 4);
+        put_le(bytes, entry + RESOURCE_ENTRY_OFFSET, level < 2 ? RESOURCE_SUBDIRECTORY | next : next, 4);
     }
     const uint32_t versionRva = CRAFTED_RSRC_RVA + (CRAFTED_VERSION_AT - CRAFTED_RSRC_AT);
     put_le(bytes, CRAFTED_DATA_ENTRY_AT + RESOURCE_DATA_RVA, versionRva, 4);
@@ -148,7 +147,7 @@ inline std::vector<uint8_t> version_nodes_file(uint32_t size, uint32_t children)
     for (uint32_t i = 0; i < children; ++i) {
         const uint32_t child = CRAFTED_VERSION_AT + CRAFTED_ROOT_HEAD + CRAFTED_CHILD_SIZE * i;
         put_le(bytes, child + VERSION_NODE_LENGTH, CRAFTED_CHILD_SIZE, 2);
-        put_le(bytes, child + VERSION_NODE_TYPE, 1, 2);
+        put_le(bytes, child + VERSION_NODE_TYPE, VERSION_NODE_TEXT, 2);
     }
     return bytes;
 }

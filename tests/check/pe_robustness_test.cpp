@@ -90,8 +90,7 @@ TEST(PeRobustness, JunkCannotBeChecked)
     const std::string text = "Mimicor.dll is a text file today.\r\n";
     std::vector<uint8_t> mzOnly = {'M', 'Z'};
     std::vector<uint8_t> farSignature(64, 0);
-    farSignature[0] = 'M';
-    farSignature[1] = 'Z';
+    put_le(farSignature, DOS_MAGIC, MZ_SIGNATURE, 2);
     put_le(farSignature, DOS_LFANEW, 0xfffffffeu, 4);  // the PE signature "after" the end, wrapping to the start
     const struct {
         std::vector<uint8_t> bytes;
@@ -143,7 +142,7 @@ static std::vector<uint8_t> node(const std::string& key, uint16_t type, uint16_t
 // A String node: a key and its text, the value length in characters with the NUL.
 static std::vector<uint8_t> text_node(const std::string& key, const std::string& text)
 {
-    return node(key, 1, static_cast<uint16_t>(text.size() + 1), utf16(text));
+    return node(key, VERSION_NODE_TEXT, static_cast<uint16_t>(text.size() + 1), utf16(text));
 }
 
 // Nodes back to back, each from a 4-byte boundary.
@@ -172,7 +171,7 @@ static std::vector<uint8_t> with_tree(const std::vector<uint8_t>& tree)
 static std::vector<uint8_t> fixed_file_info()
 {
     std::vector<uint8_t> bytes(FIXED_FILE_INFO_SIZE, 0);
-    put_le(bytes, FIXED_SIGNATURE, 0xfeef04bd, 4);
+    put_le(bytes, FIXED_SIGNATURE, FIXED_FILE_INFO_MAGIC, 4);
     put_le(bytes, FIXED_STRUCT_VERSION, 0x10000, 4);
     put_le(bytes, FIXED_FILE_VERSION_MS, 0x10002, 4);
     put_le(bytes, FIXED_FILE_VERSION_LS, 0x30004, 4);
@@ -185,11 +184,12 @@ static std::vector<uint8_t> fixed_file_info()
 static std::vector<uint8_t> real_tree()
 {
     std::vector<uint8_t> translation = {0x09, 0x04, 0xb0, 0x04};
-    return node("VS_VERSION_INFO", 0, FIXED_FILE_INFO_SIZE, fixed_file_info(),
-                siblings({node("StringFileInfo", 1, 0, {},
-                               node("040904b0", 1, 0, {},
+    const uint16_t BINARY = VERSION_NODE_BINARY, TEXT = VERSION_NODE_TEXT;
+    return node("VS_VERSION_INFO", BINARY, FIXED_FILE_INFO_SIZE, fixed_file_info(),
+                siblings({node("StringFileInfo", TEXT, 0, {},
+                               node("040904b0", TEXT, 0, {},
                                     siblings({text_node("CompanyName", "Me"), text_node("FileVersion", "1.2.3.4")}))),
-                          node("VarFileInfo", 1, 0, {}, node("Translation", 0, 4, translation))}));
+                          node("VarFileInfo", TEXT, 0, {}, node("Translation", BINARY, 4, translation))}));
 }
 
 // A root node "A" with one child, the String node K = "VW" without the NUL of its value:
@@ -197,7 +197,7 @@ static std::vector<uint8_t> real_tree()
 static std::vector<uint8_t> unterminated_value_tree()
 {
     std::vector<uint8_t> child = {16, 0, 3, 0, 1, 0, 'K', 0, 0, 0, 0, 0, 'V', 0, 'W', 0};
-    return node("A", 0, 0, {}, child);
+    return node("A", VERSION_NODE_BINARY, 0, {}, child);
 }
 
 TEST(VersionWalk, ReadsTheTreeOfAResourceCompiler)
@@ -238,7 +238,7 @@ TEST(VersionWalk, ReadsOnlyInsideTheNode)
         bool found;
         std::map<std::string, std::string> strings;
     } rows[] = {
-        {"a key without its NUL", with_tree(node("A", 0, 0, {}, keyToTheEnd)), false, {{"KL", ""}}},
+        {"a key without its NUL", with_tree(node("A", VERSION_NODE_BINARY, 0, {}, keyToTheEnd)), false, {{"KL", ""}}},
         {"a value without its NUL", with_tree(unterminated_value_tree()), false, vw},
         {"a child longer than its parent", with_tree(longChild), false, vw},
         {"a root too short for its fixed file info", with_tree(shortRoot), false, {}},
@@ -260,7 +260,7 @@ TEST(VersionWalk, StopsAtANodeShorterThanItsHeader)
         std::vector<uint8_t> shortNode = {0, 0, 0, 0, 1, 0, 'S', 0};  // type 1 and a key, were it read
         put_le(shortNode, VERSION_NODE_LENGTH, length, 2);
         const std::vector<uint8_t> tree =
-            node("A", 0, 0, {}, siblings({text_node("K", "V"), shortNode, text_node("L", "W")}));
+            node("A", VERSION_NODE_BINARY, 0, {}, siblings({text_node("K", "V"), shortNode, text_node("L", "W")}));
         const std::vector<uint8_t> bytes = with_tree(tree);
         read_everything(bytes);
         const VersionInfo info = read_version(parse_image(bytes));

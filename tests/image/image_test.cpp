@@ -19,10 +19,10 @@ static Image image;
 
 TEST(Image, IsA32BitDll)
 {
-    ASSERT_EQ(image.magic, 0x10b) << "not a PE32 image";
-    EXPECT_EQ(image.machine, 0x14c) << "not i386";
-    EXPECT_TRUE(image.characteristics & 0x2000) << "not marked as a DLL";
-    EXPECT_FALSE(image.characteristics & 0x0001) << "relocations stripped";
+    ASSERT_EQ(image.magic, PE32_MAGIC) << "not a PE32 image";
+    EXPECT_EQ(image.machine, MACHINE_I386) << "not i386";
+    EXPECT_TRUE(image.characteristics & FILE_IS_DLL) << "not marked as a DLL";
+    EXPECT_FALSE(image.characteristics & FILE_RELOCS_STRIPPED) << "relocations stripped";
 }
 
 TEST(Image, ExportsExactlyTheThreeDecoratedNames)
@@ -67,13 +67,13 @@ TEST(Image, FitsTheSizeLimits)
 
 TEST(Image, IsHardened)
 {
-    EXPECT_TRUE(image.dllCharacteristics & 0x0040) << "DYNAMIC_BASE";
-    EXPECT_TRUE(image.dllCharacteristics & 0x0100) << "NX_COMPAT";
-    EXPECT_TRUE(image.dllCharacteristics & 0x0400) << "NO_SEH";
+    EXPECT_TRUE(image.dllCharacteristics & DLL_DYNAMIC_BASE) << "DYNAMIC_BASE";
+    EXPECT_TRUE(image.dllCharacteristics & DLL_NX_COMPAT) << "NX_COMPAT";
+    EXPECT_TRUE(image.dllCharacteristics & DLL_NO_SEH) << "NO_SEH";
     EXPECT_GT(image.directorySize[RELOCATIONS], 0u) << "no base relocations";
     EXPECT_EQ(image.directorySize[TLS], 0u) << "a TLS directory";
     for (const Section& s : image.sections) {
-        const bool writable = s.characteristics & 0x80000000u, executable = s.characteristics & 0x20000000u;
+        const bool writable = s.characteristics & SECTION_WRITE, executable = s.characteristics & SECTION_EXECUTE;
         EXPECT_FALSE(writable && executable) << s.name << " is writable and executable";
     }
 }
@@ -92,12 +92,13 @@ static std::vector<uint32_t> call_targets()
 static bool read_only(uint32_t rva)
 {
     const Section* s = section_of(image, rva);
-    return s != nullptr && (s->characteristics & 0xe0000000u) == 0x40000000u;
+    const uint32_t access = SECTION_READ | SECTION_WRITE | SECTION_EXECUTE;
+    return s != nullptr && (s->characteristics & access) == SECTION_READ;
 }
 
 TEST(Image, IsCfgAware)
 {
-    EXPECT_TRUE(image.dllCharacteristics & 0x4000) << "GUARD_CF";
+    EXPECT_TRUE(image.dllCharacteristics & DLL_GUARD_CF) << "GUARD_CF";
     const LoadConfig config = read_load_config(image);
     ASSERT_TRUE(config.found) << "no load configuration";
     EXPECT_TRUE(read_only(image.directoryRva[LOAD_CONFIG])) << "the load configuration is writable or executable";
@@ -138,7 +139,7 @@ TEST(Image, CheckPointerSitsInAReadOnlySection)
     const uint32_t check = u32(image, offset_of(image, pointer)) - image.imageBase;
     const Section* code = section_of(image, check);
     ASSERT_NE(code, nullptr) << "the check function lies outside every section";
-    EXPECT_TRUE(code->characteristics & 0x20000000u) << "the check function is not code";
+    EXPECT_TRUE(code->characteristics & SECTION_EXECUTE) << "the check function is not code";
     EXPECT_EQ(u16(image, offset_of(image, check)) & 0xff, 0xc3u) << "the check function does more than return";
 }
 
@@ -248,9 +249,9 @@ TEST(Image, NamesItsPdbByFileNameOnly)
 {
     const std::vector<DebugEntry> entries = read_debug_entries(image);
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].type, 2u) << "not CodeView";
+    EXPECT_EQ(entries[0].type, DEBUG_TYPE_CODEVIEW) << "not CodeView";
     EXPECT_EQ(entries[0].timeDateStamp, 0u);
-    EXPECT_EQ(entries[0].codeViewSignature, 0x53445352u) << "not RSDS";
+    EXPECT_EQ(entries[0].codeViewSignature, CODEVIEW_RSDS) << "not RSDS";
     EXPECT_EQ(entries[0].pdbName, "Mimicor.pdb");
 }
 
@@ -262,7 +263,7 @@ TEST(Image, PdbBesideItIsTheOneItNames)
     ASSERT_EQ(entries.size(), 1u);
     const PdbIdentity identity = read_pdb_identity(pdb);
     EXPECT_EQ(identity.age, entries[0].pdbAge);
-    EXPECT_EQ(identity.guid, std::vector<uint8_t>(entries[0].pdbGuid, entries[0].pdbGuid + 16));
+    EXPECT_EQ(identity.guid, std::vector<uint8_t>(entries[0].pdbGuid, entries[0].pdbGuid + CODEVIEW_GUID_SIZE));
     // A debugger names the frames of a host's stack by these symbols.
     const std::string bytes(pdb.begin(), pdb.end());
     for (const char* name : {"_kevent@16", "_mevent@16", "_mspos@16", "_DllEntry@12"})

@@ -13,9 +13,9 @@ static std::string machine_problem(uint16_t machine)
     if (machine == MACHINE_I386)
         return "";
     if (machine == MACHINE_AMD64 || machine == MACHINE_ARM64)
-        return format("a 64-bit DLL (machine %s, 0x%04x); Mimicor.dll is 32-bit x86 (0x14c)",
-                      machine == MACHINE_AMD64 ? "x64" : "ARM64", machine);
-    return format("wrong machine 0x%04x; Mimicor.dll is 32-bit x86 (0x14c)", machine);
+        return format("a 64-bit DLL (machine %s, 0x%04x); Mimicor.dll is 32-bit x86 (0x%x)",
+                      machine == MACHINE_AMD64 ? "x64" : "ARM64", machine, MACHINE_I386);
+    return format("wrong machine 0x%04x; Mimicor.dll is 32-bit x86 (0x%x)", machine, MACHINE_I386);
 }
 
 // Why the sections do not fit in the file; empty when every section's raw data does.

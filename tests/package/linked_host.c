@@ -7,5 +7,7 @@
 /* The entry point, with or without a C runtime around it. */
 int main(void)
 {
-    return mevent(10, 0, 0, 0) == MIMICOR_REFUSED && mspos(0, 0, 0, MIMICOR_RELATIVE) == MIMICOR_REFUSED ? 0 : 1;
+    int refused = mevent(MIMICOR_LAST_ACTION + 1, 0, 0, 0) == MIMICOR_REFUSED &&
+                  mspos(0, 0, 0, MIMICOR_RELATIVE) == MIMICOR_REFUSED;
+    return refused ? 0 : 1;
 }

@@ -34,7 +34,7 @@ static int hammer(int thread)
         recorder = Recorder{};
         recorder.desktop = {0, 10 * thread, i, false};
         wrong += place_cursor(record, 0, 0, 0) != 0 || recorder.count != 3 || !(recorder.calls[0] == activate(handle)) ||
-                 !(recorder.calls[2] == cursor(10 * thread + 3, i + 21));
+                 !(recorder.calls[2] == cursor(10 * thread + MIMICOR_HOST_ORIGIN_X, i + MIMICOR_HOST_ORIGIN_Y));
     }
     return wrong;
 }

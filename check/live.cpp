@@ -22,10 +22,15 @@ static const char* const TYPED_WORD = "TypeOK";
 static const uint32_t HOLD_PRESSES = 10;
 static const int32_t HOLD_KEY = VK_END;
 
-const char* const LIVE_CHECKS[] = {"hook",           "foreground", "calling-kevent",  "keys-seen",       "keys-typed",
-                                   "hold",           "hold-1ms",   "cursor-absolute", "cursor-relative", "click",
-                                   "double-click",   "cursor-negative", "restore"};
-const uint32_t LIVE_CHECK_COUNT = sizeof LIVE_CHECKS / sizeof LIVE_CHECKS[0];
+// The live checks' names, in the order they run.
+static const char* const LIVE_CHECKS[] = {"hook",         "foreground",      "calling-kevent",
+                                          "keys-seen",    "keys-typed",      "hold",
+                                          "hold-1ms",     "cursor-absolute", "cursor-relative",
+                                          "click",        "double-click",    "cursor-negative",
+                                          "restore"};
+
+// Why a check the run did not reach is skipped.
+static const char* const STOPPED_BEFORE = "not run: the live checks stopped before it (see stopped)";
 
 // What the desktop was before the live checks, to be put back after them.
 struct Scene {
@@ -566,19 +571,16 @@ static void check_cursor_absolute(Live& live)
     if (!may_go_on(live, "before placing the cursor"))
         return;
     const POINT want = screen_point(live.window.main, 400, 60);
-    const Placement placement = place_absolute(live, want);
-    const int32_t result = placement.result;
-    const POINT got = placement.got;
-    const bool exact = placement.exact;
-    const uint32_t stray = placement.stray;
+    const Placement placed = place_absolute(live, want);
     const std::string call_text = format("_mspos@16(NULL, %ld, %ld, 1) returned %ld", want.x, want.y,
-                                         static_cast<long>(result));
-    if (exact && result == MIMICOR_OK && stray == 0)
+                                         static_cast<long>(placed.result));
+    if (placed.exact && placed.result == MIMICOR_OK && placed.stray == 0)
         add_check(live.report, Group::Live, "cursor-absolute", Verdict::Ok,
                   call_text + ", the cursor is exactly there, no key or button event");
     else
         add_check(live.report, Group::Live, "cursor-absolute", Verdict::Fail,
-                  call_text + format(", the cursor is at (%ld, %ld), %u key or button events", got.x, got.y, stray));
+                  call_text + format(", the cursor is at (%ld, %ld), %u key or button events", placed.got.x,
+                                     placed.got.y, placed.stray));
 }
 
 // _mspos@16 relative to the main window, through a record holding its handle where the header
@@ -707,11 +709,7 @@ static void check_cursor_negative(Live& live)
     if (!may_go_on(live, "before placing the cursor on a monitor left of or above the primary one"))
         return;
     const POINT want = {(monitor.left + monitor.right) / 2, (monitor.top + monitor.bottom) / 2};
-    const Placement placement = place_absolute(live, want);
-    const int32_t result = placement.result;
-    const POINT got = placement.got;
-    const bool exact = placement.exact;
-    const uint32_t stray = placement.stray;
+    const Placement placed = place_absolute(live, want);
 
     RECT home;
     GetWindowRect(live.window.main, &home);
@@ -732,19 +730,21 @@ static void check_cursor_negative(Live& live)
     if (matched < 0)
         return;
 
-    const std::string placed = format("_mspos@16(NULL, %ld, %ld, 1) returned %ld and put the cursor at (%ld, %ld)",
-                                      want.x, want.y, static_cast<long>(result), got.x, got.y);
+    const std::string placement =
+        format("_mspos@16(NULL, %ld, %ld, 1) returned %ld and put the cursor at (%ld, %ld)", want.x, want.y,
+               static_cast<long>(placed.result), placed.got.x, placed.got.y);
     const std::string clicked =
         format("a click through _mevent@16 at (%ld, %ld), in this window moved onto the monitor at (%ld, %ld), reached "
                "the hook as %ld of its 2 button events and the window as %u button messages", at.x, at.y,
                monitor.left, monitor.top, static_cast<long>(matched), count);
-    if (exact && result == MIMICOR_OK && stray == 0 && matched == 2 && landed)
+    if (placed.exact && placed.result == MIMICOR_OK && placed.stray == 0 && matched == 2 && landed)
         add_check(live.report, Group::Live, "cursor-negative", Verdict::Ok,
-                  placed + format(", exactly there; %s at (%d, %d)", clicked.c_str(), BLANK_X, BLANK_Y));
+                  placement + format(", exactly there; %s at (%d, %d)", clicked.c_str(), BLANK_X, BLANK_Y));
     else
         add_check(live.report, Group::Live, "cursor-negative", Verdict::Fail,
-                  placed + (exact ? "" : format(", not (%ld, %ld)", want.x, want.y)) +
-                      (stray == 0 ? "" : format(", with %u key or button events", stray)) + "; " + clicked +
+                  placement + (placed.exact ? "" : format(", not (%ld, %ld)", want.x, want.y)) +
+                      (placed.stray == 0 ? "" : format(", with %u key or button events", placed.stray)) + "; " +
+                      clicked +
                       (landed ? "" : format(", not down and up at (%d, %d)", BLANK_X, BLANK_Y)));
 }
 
@@ -829,11 +829,11 @@ void check_live(const Exports& dll, Report& report, Observations& seen)
             if (!live.stopped)
                 step(live);
         may_go_on(live, "during the last check");
-        skip_unreported(report, "not run: the live checks stopped before it (see stopped)", false);
+        skip_unreported(report, STOPPED_BEFORE, false);
         restore(live);
         hooks_stop();
     }
-    skip_live(report, "not run: the live checks stopped before it (see stopped)");
+    skip_live(report, STOPPED_BEFORE);
     running = nullptr;
     SetEvent(run_ended);
 }

@@ -9,10 +9,6 @@
 #include "check/loading.h"
 #include "check/report.h"
 
-// The live checks' names, in the order they run.
-extern const char* const LIVE_CHECKS[];
-extern const uint32_t LIVE_CHECK_COUNT;
-
 // Counts down, runs every live check, restores the cursor and the foreground window.
 // Needs all three exports.
 void check_live(const Exports& dll, Report& report, Observations& seen);

@@ -191,7 +191,7 @@ static BOOL WINAPI console_event(DWORD event)
     return TRUE;
 }
 
-// Whether one of the checks that decide if the file may be loaded failed.
+// The names of the failed checks that decide whether the file may be loaded, "" when none failed.
 static std::string failed_file_checks(const Report& report)
 {
     std::string failed;
@@ -258,15 +258,15 @@ static void run(Options& options, Report& report, bool interactive)
     report.live = options.live;
     phase = "the live checks";
     const std::string blocked = live_blocked(report);
-    if (!options.live)
-        ;
-    else if (exports.kevent == nullptr || exports.mevent == nullptr || exports.mspos == nullptr)
-        skip_live(report, exports.module == nullptr ? "not run: the DLL was not loaded"
-                                                    : "not run: the DLL lacks an export");
-    else if (!blocked.empty())
-        skip_live(report, blocked);
-    else
-        check_live(exports, report, seen);
+    if (options.live) {
+        if (exports.kevent == nullptr || exports.mevent == nullptr || exports.mspos == nullptr)
+            skip_live(report, exports.module == nullptr ? "not run: the DLL was not loaded"
+                                                        : "not run: the DLL lacks an export");
+        else if (!blocked.empty())
+            skip_live(report, blocked);
+        else
+            check_live(exports, report, seen);
+    }
     report.findings = diagnose(seen);
 }
 

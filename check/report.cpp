@@ -11,8 +11,9 @@ static const char* group_title(Group group)
     switch (group) {
     case Group::File: return "The file";
     case Group::Environment: return "The environment";
-    default: return "Live (typed and clicked into a window of its own)";
+    case Group::Live: return "Live (typed and clicked into a window of its own)";
     }
+    return "";
 }
 
 const char* group_name(Group group)
@@ -20,8 +21,9 @@ const char* group_name(Group group)
     switch (group) {
     case Group::File: return "file";
     case Group::Environment: return "environment";
-    default: return "live";
+    case Group::Live: return "live";
     }
+    return "";
 }
 
 const char* verdict_name(Verdict verdict)
@@ -30,8 +32,9 @@ const char* verdict_name(Verdict verdict)
     case Verdict::Ok: return "ok";
     case Verdict::Warn: return "warn";
     case Verdict::Fail: return "FAIL";
-    default: return "skip";
+    case Verdict::Skip: return "skip";
     }
+    return "";
 }
 
 std::string format(const char* pattern, ...)

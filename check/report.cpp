@@ -5,25 +5,26 @@
 
 #include "check/utf8.h"
 
-// A group's title in the text.
-static const char* group_title(Group group)
+// What a group is called: its title in the text and its name in the JSON.
+struct GroupNames {
+    const char* title;
+    const char* name;
+};
+
+// A group's names; every group is listed, so that a new one fails the build until it has its own.
+static GroupNames group_names(Group group)
 {
     switch (group) {
-    case Group::File: return "The file";
-    case Group::Environment: return "The environment";
-    case Group::Live: return "Live (typed and clicked into a window of its own)";
+    case Group::File: return {"The file", "file"};
+    case Group::Environment: return {"The environment", "environment"};
+    case Group::Live: return {"Live (typed and clicked into a window of its own)", "live"};
     }
-    return "";
+    return {"", ""};
 }
 
 const char* group_name(Group group)
 {
-    switch (group) {
-    case Group::File: return "file";
-    case Group::Environment: return "environment";
-    case Group::Live: return "live";
-    }
-    return "";
+    return group_names(group).name;
 }
 
 const char* verdict_name(Verdict verdict)
@@ -58,7 +59,7 @@ static std::string heading_before(const Report& report, size_t index)
     const Group group = report.checks[index].group;
     if (index > 0 && report.checks[index - 1].group == group)
         return "";
-    return std::string(index > 0 ? "\n" : "") + group_title(group) + "\n";
+    return std::string(index > 0 ? "\n" : "") + group_names(group).title + "\n";
 }
 
 std::string checks_text(const Report& report, size_t first)

@@ -56,6 +56,30 @@ static void type_text(const char* text)
     }
 }
 
+// How long Notepad may take to show what was typed: on a busy machine its queue lags behind the keys.
+static const DWORD READ_BACK_BOUND_MS = 15000;
+
+// Reads Notepad's text until it is the sentence or the bound runs out; returns the milliseconds waited.
+static DWORD read_back(HWND edit, char* text, int32_t size)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        SendMessageA(edit, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text));
+        const DWORD waited = GetTickCount() - start;
+        if (strcmp(text, SENTENCE) == 0 || waited >= READ_BACK_BOUND_MS)
+            return waited;
+        pump_for(50);
+    }
+}
+
+// Waits, within a bound, for a window to be the foreground window; false if it is not.
+static bool wait_for_front(HWND window)
+{
+    for (int i = 0; i < 100 && GetForegroundWindow() != window; ++i)
+        pump_for(50);
+    return GetForegroundWindow() == window;
+}
+
 // Waits for a top-level window of a class to appear.
 static HWND wait_for_window(const char* window_class)
 {
@@ -118,17 +142,17 @@ int main(int argc, char** argv)
     pump_for(100);
 
     SetForegroundWindow(window);
-    pump_for(300);
+    if (!wait_for_front(window))
+        printf("demo: Notepad did not come to the front; the click brings it there\n");
+    pump_for(100);
 
     // Click into Notepad's text: the offsets are from its outer top-left corner.
     mevent_fn(MIMICOR_LEFT_CLICK, 200, 150, 0);
     pump_for(100);
     type_text(SENTENCE);
-    pump_for(300);
 
     char text[256] = "";
-    SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-
+    const DWORD waited = read_back(edit, text, sizeof text);
     pump_for(300);
 
     const RECT area = {40, 40, 1160, 500};
@@ -141,6 +165,8 @@ int main(int argc, char** argv)
     const bool same = strcmp(text, SENTENCE) == 0;
     printf("typed:      %s\n", SENTENCE);
     printf("read back:  %s\n", text);
+    if (!same)
+        printf("            (what had arrived after %lu ms, the bound)\n", static_cast<unsigned long>(waited));
     printf("cursor:     (%ld, %ld) relative to the demo window, then (%ld, %ld) absolute\n", relative.x, relative.y,
            absolute.x, absolute.y);
     printf("screenshot: %s %s\n", screenshot, saved ? "saved" : "could not be saved");

@@ -3,14 +3,60 @@
 # a Wine prefix and a desktop lock of its own, so the conditions run side by side.
 set(WINE_DESKTOP ${PROJECT_SOURCE_DIR}/scripts/wine-desktop)
 set(CONDITIONS_DIR ${CMAKE_BINARY_DIR}/conditions)
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/conditions.txt condition_lines REGEX "^[a-z]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/conditions.txt ${WINE_DESKTOP})
+
+# Reads the conditions from scripts/wine-desktop fields, the one reader of conditions.txt:
+# CONDITION_NAMES in the file's order, and CONDITION_<name>_<column> for each column by name.
+function(read_conditions)
+    execute_process(COMMAND ${WINE_DESKTOP} fields RESULT_VARIABLE failed OUTPUT_VARIABLE lines
+        OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(failed)
+        message(FATAL_ERROR "scripts/wine-desktop fields: ${lines}")
+    endif()
+    string(REPLACE "\n" ";" lines "${lines}")
+    set(names)
+    foreach(line ${lines})
+        string(REGEX MATCH "^name=([^ ]+)" matched "${line}")
+        set(name ${CMAKE_MATCH_1})
+        list(APPEND names ${name})
+        string(REGEX MATCHALL "[a-z]+=[^ ]*" fields "${line}")
+        foreach(field ${fields})
+            string(REGEX MATCH "^([a-z]+)=(.*)$" matched "${field}")
+            set(CONDITION_${name}_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+        endforeach()
+    endforeach()
+    set(CONDITION_NAMES ${names} PARENT_SCOPE)
+endfunction()
+read_conditions()
+
+# prove_condition(CONDITION AGAINST [FAILURE...]) adds the test that runs the proof under CONDITION
+# with the values of AGAINST's line, and passes when exactly the FAILURE lines fail, or none. The
+# proof with the condition's own values comes before any other test of it; one with another
+# condition's values after it, and only where the condition can be made.
+function(prove_condition condition against)
+    if(NOT condition IN_LIST CONDITIONS)
+        return()
+    endif()
+    set(name ${condition}/condition.against-${against})
+    if(against STREQUAL condition)
+        set(name ${condition}/condition)
+    endif()
+    string(REPLACE ";" "|" failures "${ARGN}")
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -D WINE_DESKTOP=${WINE_DESKTOP}
+        -D STATE=${CONDITIONS_DIR}/${condition}/wine -D PROOF=$<TARGET_FILE:condition_test> -D CONDITION=${against}
+        "-D FAILURES=${failures}" -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/prove_condition.cmake)
+    set_tests_properties(${name} PROPERTIES LABELS ${condition} TIMEOUT 120)
+    if(against STREQUAL condition)
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${condition}-desktop FIXTURES_SETUP ${condition})
+    else()
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${condition};${condition}-desktop")
+    endif()
+endfunction()
 
 # The conditions that can be made on this machine; the others get one test that says why not.
 set(CONDITIONS)
 set(NEGATIVE_MONITOR_CONDITIONS)
-foreach(line ${condition_lines})
-    string(REGEX REPLACE " +" ";" fields "${line}")
-    list(GET fields 0 condition)
+foreach(condition ${CONDITION_NAMES})
     execute_process(COMMAND ${WINE_DESKTOP} why-not ${condition} RESULT_VARIABLE cannot OUTPUT_VARIABLE reason
         OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(cannot)
@@ -19,13 +65,9 @@ foreach(line ${condition_lines})
         continue()
     endif()
     list(APPEND CONDITIONS ${condition})
-    list(GET fields 2 wine)
-    list(GET fields 3 prefix)
-    list(GET fields 4 dpi)
-    list(GET fields 5 monitors)
     set(state ${CONDITIONS_DIR}/${condition}/wine)
     # Whether a monitor lies left of or above the primary one, at negative coordinates.
-    if(monitors MATCHES "-")
+    if(CONDITION_${condition}_monitors MATCHES "-")
         set(CONDITION_${condition}_NEGATIVE yes)
         list(APPEND NEGATIVE_MONITOR_CONDITIONS ${condition})
     else()
@@ -38,10 +80,7 @@ foreach(line ${condition_lines})
         TIMEOUT 1800)  # the first start on a machine may make a Debian root
     set_tests_properties(${condition}/stop PROPERTIES FIXTURES_CLEANUP ${condition}-desktop LABELS ${condition})
     # The proof that the condition took effect, before any other test of it runs.
-    add_test(NAME ${condition}/condition COMMAND ${WINE_DESKTOP} exec ${state} $<TARGET_FILE:condition_test>
-        ${wine} ${prefix} ${dpi} ${monitors})
-    set_tests_properties(${condition}/condition PROPERTIES FIXTURES_REQUIRED ${condition}-desktop
-        FIXTURES_SETUP ${condition} LABELS ${condition} TIMEOUT 120)
+    prove_condition(${condition} ${condition})
 endforeach()
 
 # windows_test(NAME [DESKTOP] [PROGRAM] [WORKING_DIRECTORY DIR] [TIMEOUT S] [CONDITIONS C...]
@@ -87,3 +126,11 @@ function(windows_test name)
         endif()
     endforeach()
 endfunction()
+
+# The proof proven: under the condition on the left, the proof given the values of the one on
+# its right fails on exactly these lines, one for each check whose value differs.
+prove_condition(wine8 wine10 "Wine major version 8, expected 10")
+prove_condition(wine10 wow64 "IsWow64Process FALSE, expected TRUE for arch win64")
+prove_condition(wow64 wine10 "IsWow64Process TRUE, expected FALSE for arch win32")
+prove_condition(wine10 dpi150 "a DPI-unaware program sees 1280x1024, expected 853x683 at 144 dpi" "DPI 96, expected 144")
+prove_condition(wine8 left-monitor "monitors 1280x1024+0+0, expected 1280x1024+0+0,1024x768-1024+0")

@@ -87,8 +87,9 @@ if(ALONGSIDE MATCHES "^thief")
     string(REGEX REPLACE "^thief:?" "" key "${ALONGSIDE}")
     string(APPEND script "'${WINE_DESKTOP}' exec '${STATE}' '${THIEF}' '${result}' ${key} </dev/null >thief.log 2>&1 &\n")
 elseif(ALONGSIDE STREQUAL "keypress")
-    file(READ ${STATE}/display display)
-    string(APPEND script "(export DISPLAY=:${display}; timeout 60 xdotool search --sync --name 'mimicor-check: live checks' "
+    execute_process(COMMAND ${WINE_DESKTOP} display ${STATE} OUTPUT_VARIABLE display OUTPUT_STRIP_TRAILING_WHITESPACE
+        COMMAND_ERROR_IS_FATAL ANY)
+    string(APPEND script "(export DISPLAY=${display}; timeout 60 xdotool search --sync --name 'mimicor-check: live checks' "
         ">/dev/null && sleep 1 && xdotool key Shift_L) </dev/null >keypress.log 2>&1 &\n")
 endif()
 set(quoted)

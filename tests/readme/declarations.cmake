@@ -37,11 +37,13 @@ if(failed)
 endif()
 message("the zip README's declarations agree with mimicor.h: ${names}")
 
-# The README's table under "Tested under" names the conditions of tests/conditions.txt, in order.
-file(STRINGS ${SOURCE_DIR}/tests/conditions.txt lines REGEX "^[a-z]")
+# The README's table under "Tested under" names the conditions of tests/conditions.txt, in order,
+# as scripts/wine-desktop, the file's reader, names them.
+execute_process(COMMAND ${SOURCE_DIR}/scripts/wine-desktop fields OUTPUT_VARIABLE lines COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "(^|\n)name=[^ ]+" names "${lines}")
 set(conditions)
-foreach(line ${lines})
-    string(REGEX MATCH "^[^ ]+" name "${line}")
+foreach(name ${names})
+    string(REGEX REPLACE "^\n?name=" "" name "${name}")
     list(APPEND conditions ${name})
 endforeach()
 include(${SOURCE_DIR}/cmake/ReadmeBlock.cmake)

@@ -1,6 +1,7 @@
 // Proves that a condition of tests/conditions.txt took effect before its tests run: the
 // Wine version, WOW64, the DPI that scales DPI-unaware programs, and the monitors.
-//   condition_test WINE_MAJOR win32|win64 DPI MONITORS
+//   condition_test wine=MAJOR arch=win32|win64 dpi=DPI monitors=MONITORS [COLUMN=VALUE...]
+// takes the columns by name, as scripts/wine-desktop fields prints them, and ignores the others.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -37,27 +38,42 @@ static std::string monitors()
     return list;
 }
 
+// The value of the argument COLUMN=VALUE, or nullptr when there is none.
+static const char* column(int argc, char** argv, const char* name)
+{
+    const size_t length = strlen(name);
+    for (int i = 1; i < argc; ++i)
+        if (strncmp(argv[i], name, length) == 0 && argv[i][length] == '=')
+            return argv[i] + length + 1;
+    return nullptr;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        printf("usage: condition_test WINE_MAJOR win32|win64 DPI MONITORS\n");
+    const char* wine_column = column(argc, argv, "wine");
+    const char* arch = column(argc, argv, "arch");
+    const char* dpi_column = column(argc, argv, "dpi");
+    const char* expected_monitors = column(argc, argv, "monitors");
+    if (wine_column == nullptr || arch == nullptr || dpi_column == nullptr || expected_monitors == nullptr ||
+        (strcmp(arch, "win32") != 0 && strcmp(arch, "win64") != 0) || strchr(expected_monitors, 'x') == nullptr) {
+        printf("usage: condition_test wine=MAJOR arch=win32|win64 dpi=DPI monitors=MONITORS [COLUMN=VALUE...]\n");
         return 2;
     }
-    const int wine_major = atoi(argv[1]);
-    const bool wow64_expected = strcmp(argv[2], "win64") == 0;
-    const int dpi = atoi(argv[3]);
-    const char* expected_monitors = argv[4];
+    const int wine_major = atoi(wine_column);
+    const bool wow64_expected = strcmp(arch, "win64") == 0;
+    const int dpi = atoi(dpi_column);
 
     WineVersionFn wine_version =
         reinterpret_cast<WineVersionFn>(export_address(GetModuleHandleA("ntdll.dll"), "wine_get_version"));
     const char* version = wine_version != nullptr ? wine_version() : "none";
     printf("Wine %s\n", version);
-    check(atoi(version) == wine_major, "Wine %s, expected %d", version, wine_major);
+    check(atoi(version) == wine_major, "Wine major version %d, expected %d", atoi(version), wine_major);
 
     BOOL wow64 = FALSE;
     IsWow64Process(GetCurrentProcess(), &wow64);
     printf("IsWow64Process: %s\n", wow64 ? "TRUE" : "FALSE");
-    check((wow64 != FALSE) == wow64_expected, "IsWow64Process %s in a %s prefix", wow64 ? "TRUE" : "FALSE", argv[2]);
+    check((wow64 != FALSE) == wow64_expected, "IsWow64Process %s, expected %s for arch %s", wow64 ? "TRUE" : "FALSE",
+          wow64_expected ? "TRUE" : "FALSE", arch);
 
     // As a DPI-unaware program, which this one is, the screen is scaled down by the DPI.
     const int physical_width = atoi(expected_monitors), physical_height = atoi(strchr(expected_monitors, 'x') + 1);

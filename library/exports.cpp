@@ -39,6 +39,9 @@ static_assert(same_type<decltype(mspos), MimicorMspos>, "mspos's type is the hea
 // The values hosts have compiled in: changing one in the header breaks every host built before.
 static_assert(MIMICOR_OK == 0 && MIMICOR_REFUSED == -1, "results");
 static_assert(MIMICOR_ONE_KEY == 0 && MIMICOR_TWO_KEYS == 1, "kevent's modes");
+static_assert(MIMICOR_FIRST_KEY == 3 && MIMICOR_LAST_KEY == 123,
+              "kevent's range of keys (mimicor_text.h's choice of key)");
+static_assert(MIMICOR_KEY_HOLD_MS == 50, "how long kevent holds its keys (mimicor_text.h's 50 ms a character)");
 static_assert(MIMICOR_RELATIVE == 0 && MIMICOR_ABSOLUTE == 1, "mspos's modes");
 static_assert(MIMICOR_LEFT_PRESS == 0 && MIMICOR_LEFT_RELEASE == 1 && MIMICOR_RIGHT_PRESS == 2 &&
                   MIMICOR_RIGHT_RELEASE == 3 && MIMICOR_MIDDLE_PRESS == 4 && MIMICOR_MIDDLE_RELEASE == 5 &&

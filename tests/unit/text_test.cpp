@@ -1,14 +1,15 @@
-// mimicor_text.h's choice of key, against a fake windows.h whose layout is a table: the main
-// key when kevent can send it, else the keypad key that the layout says gives the character,
-// else none. The tables hold what Windows's US and German layouts answer.
+// mimicor_text.h against a fake windows.h whose layout is a table: the choice of key (the
+// main key when kevent can send it, else the keypad key that the layout says gives the
+// character, else none), and the calls that type a text. The layouts hold what Windows's US
+// and German layouts answer; the US rows are tests/cases/text.h's, which the Wine test plays too.
 #include <gtest/gtest.h>
 
 #include <windows.h>  // tests/unit/fake_windows
 
 #include <initializer_list>
-#include <vector>
 
 #include "include/mimicor_text.h"
+#include "tests/cases/text.h"
 
 const FakeLayout* fake_layout;
 
@@ -22,7 +23,9 @@ struct CharacterRow {
     char character;
 };
 
-// A layout whose digits and letters are the keys of the same name (Shift for a capital), with the other rows given.
+// A layout whose digits and letters are the keys of the same name (Shift for a capital, Ctrl
+// for a control character), whose space, Backspace, Enter (Ctrl+Enter for '\n'), Tab and
+// Escape are their keys, as in every Windows layout, with the other rows given.
 static FakeLayout make_layout(uintptr_t handle, std::initializer_list<ScanRow> scans,
                               std::initializer_list<CharacterRow> characters)
 {
@@ -35,8 +38,12 @@ static FakeLayout make_layout(uintptr_t handle, std::initializer_list<ScanRow> s
     for (char c = 'A'; c <= 'Z'; ++c) {
         layout.scan[static_cast<unsigned char>(c)] = static_cast<SHORT>(0x100 | c);
         layout.scan[static_cast<unsigned char>(c - 'A' + 'a')] = c;
+        layout.scan[static_cast<unsigned char>(c - 'A' + 1)] = static_cast<SHORT>(0x200 | c);
         layout.character[static_cast<unsigned char>(c)] = static_cast<unsigned char>(c);
     }
+    for (char c : {' ', '\b', '\t', '\r', '\x1b'})
+        layout.scan[static_cast<unsigned char>(c)] = c;
+    layout.scan['\n'] = static_cast<SHORT>(0x200 | VK_RETURN);
     for (const ScanRow& row : scans)
         layout.scan[static_cast<unsigned char>(row.character)] = static_cast<SHORT>(row.scan);
     for (const CharacterRow& row : characters)
@@ -48,7 +55,9 @@ static FakeLayout make_layout(uintptr_t handle, std::initializer_list<ScanRow> s
 static const FakeLayout US = make_layout(
     0x04090409,
     {{'-', VK_OEM_MINUS}, {'_', 0x100 | VK_OEM_MINUS}, {'.', VK_OEM_PERIOD}, {',', VK_OEM_COMMA}, {'/', VK_OEM_2},
-     {'=', VK_OEM_PLUS}, {'+', 0x100 | VK_OEM_PLUS}, {'*', 0x100 | '8'}},
+     {'=', VK_OEM_PLUS}, {'+', 0x100 | VK_OEM_PLUS}, {'"', 0x100 | VK_OEM_7}, {'!', 0x100 | '1'}, {'@', 0x100 | '2'},
+     {'#', 0x100 | '3'}, {'$', 0x100 | '4'}, {'%', 0x100 | '5'}, {'^', 0x100 | '6'}, {'&', 0x100 | '7'},
+     {'*', 0x100 | '8'}},
     {{VK_OEM_MINUS, '-'}, {VK_OEM_PERIOD, '.'}, {VK_OEM_COMMA, ','}, {VK_OEM_2, '/'}, {VK_OEM_PLUS, '='},
      {VK_MULTIPLY, '*'}, {VK_ADD, '+'}, {VK_SUBTRACT, '-'}, {VK_DECIMAL, '.'}, {VK_DIVIDE, '/'}});
 
@@ -73,15 +82,8 @@ struct KeyRow {
     int32_t key;  // mimicor_text_key's result
 };
 
+// The US layout's rows are US_KEYS and US_UNTYPABLE.
 static const KeyRow KEY_ROWS[] = {
-    {"US", &US, '-', VK_SUBTRACT},
-    {"US", &US, '.', VK_DECIMAL},
-    {"US", &US, '/', VK_DIVIDE},
-    {"US", &US, '+', VK_ADD},
-    {"US", &US, '*', 0x100 | '8'},  // the main key wins over VK_MULTIPLY
-    {"US", &US, ',', -1},
-    {"US", &US, '=', -1},
-    {"US", &US, '_', -1},
     {"German", &GERMAN, '-', VK_SUBTRACT},
     {"German", &GERMAN, ',', VK_DECIMAL},
     {"German", &GERMAN, '.', -1},           // VK_DECIMAL gives ','
@@ -108,67 +110,50 @@ TEST(TextKey, TheMainKeyWhenItFitsElseTheKeypadKeyThatTheLayoutSaysGivesTheChara
     }
 }
 
-// kevent calls made through a recording stand-in.
-struct KeyCall {
-    int32_t first, scan, second, mode;
-    bool operator==(const KeyCall&) const = default;
-};
-static std::vector<KeyCall> key_calls;
-
-// Stands in for _kevent@16: keeps the call.
-static MimicorInt32 record_kevent(MimicorInt32 first, MimicorInt32 scan, MimicorInt32 second, MimicorInt32 mode)
+// The shared US rows, each character alone and all in one text.
+TEST(UsLayout, TypesEachCharacterWithItsKey)
 {
-    key_calls.push_back({first, scan, second, mode});
-    return MIMICOR_OK;
+    fake_layout = &US;
+    char why[160] = "";
+    for (const KeyCase& c : US_KEYS)
+        EXPECT_TRUE(types_key(c, why, sizeof why)) << why;
+    EXPECT_TRUE(types_all_keys(why, sizeof why)) << why;
 }
 
-// Shows a call in failure reports.
-void PrintTo(const KeyCall& call, std::ostream* out)
+// The shared US rows: refused whole at the first untypable character, or typed whole.
+TEST(UsLayout, RefusesTextWholeAtItsFirstUntypableCharacter)
 {
-    *out << "kevent(" << call.first << ", " << call.scan << ", " << call.second << ", " << call.mode << ")";
+    fake_layout = &US;
+    for (const UntypableCase& c : US_UNTYPABLE) {
+        char why[160] = "";
+        EXPECT_TRUE(refuses_as(c, why, sizeof why)) << why;
+    }
 }
 
-// The call that presses key alone.
-static KeyCall one(int32_t key)
-{
-    return {key, 0, 0, MIMICOR_ONE_KEY};
-}
-
-// The call that presses Shift and key together.
-static KeyCall shifted(int32_t key)
-{
-    return {VK_SHIFT, 0, key, MIMICOR_TWO_KEYS};
-}
-
-struct TypedRow {
-    const char* layout_name;
-    const FakeLayout* layout;
-    const char* text;
-    std::vector<KeyCall> calls;  // none when the text is untypable
-};
-
-static const TypedRow TYPED_ROWS[] = {
-    {"US", &US, "2026-12-23",
+// The German layout's texts; the US layout's are US_TYPED.
+static const TypedCase GERMAN_TYPED[] = {
+    {"2026-12-23",
      {one('2'), one('0'), one('2'), one('6'), one(VK_SUBTRACT), one('1'), one('2'), one(VK_SUBTRACT), one('2'),
       one('3')}},
-    {"US", &US, "3.5", {one('3'), one(VK_DECIMAL), one('5')}},
-    {"US", &US, "3,5", {}},
-    {"German", &GERMAN, "2026-12-23",
-     {one('2'), one('0'), one('2'), one('6'), one(VK_SUBTRACT), one('1'), one('2'), one(VK_SUBTRACT), one('2'),
-      one('3')}},
-    {"German", &GERMAN, "3,5", {one('3'), one(VK_DECIMAL), one('5')}},
-    {"German", &GERMAN, "3.5", {}},
-    {"German", &GERMAN, "a/b", {one('A'), shifted('7'), one('B')}},
-    {"German", &GERMAN, "2*3+4", {one('2'), one(VK_MULTIPLY), one('3'), one(VK_ADD), one('4')}},
+    {"3,5", {one('3'), one(VK_DECIMAL), one('5')}},
+    {"3.5", {}},
+    {"a/b", {one('A'), shifted('7'), one('B')}},
+    {"2*3+4", {one('2'), one(VK_MULTIPLY), one('3'), one(VK_ADD), one('4')}},
 };
+
+// Types each row with layout and compares the calls.
+template <size_t N>
+static void play_typed(const char* layout_name, const FakeLayout& layout, const TypedCase (&rows)[N])
+{
+    fake_layout = &layout;
+    for (const TypedCase& row : rows) {
+        char why[160] = "";
+        EXPECT_TRUE(types_row(row, why, sizeof why)) << layout_name << " layout, " << why;
+    }
+}
 
 TEST(TypeText, SendsExactlyTheKeysOfTheLayoutOrNothing)
 {
-    for (const TypedRow& row : TYPED_ROWS) {
-        fake_layout = row.layout;
-        key_calls.clear();
-        const int32_t typed = mimicor_type_text(record_kevent, row.text);
-        EXPECT_EQ(typed, static_cast<int32_t>(row.calls.size())) << row.layout_name << " layout, \"" << row.text << "\"";
-        EXPECT_EQ(key_calls, row.calls) << row.layout_name << " layout, \"" << row.text << "\"";
-    }
+    play_typed("US", US, US_TYPED);
+    play_typed("German", GERMAN, GERMAN_TYPED);
 }

@@ -4,6 +4,8 @@
 // too, where the desktop has one), and a second window that is active before each call.
 #include <stdio.h>
 
+#include <iterator>
+
 #include "tests/cases/cursor.h"
 #include "tests/wine/harness.h"
 
@@ -30,8 +32,8 @@ int main()
     check(hooks_start(), "the low-level hooks are set");
     uint32_t played = 0, elsewhere = 0;
     for (const Case& c : CURSOR_CASES) {
-        if (!points_on_screen(c) ||
-            (!c.desktop.rectFails && MonitorFromPoint({c.desktop.left, c.desktop.top}, MONITOR_DEFAULTTONULL) == nullptr))
+        // A case whose window is gone has no corner: a destroyed window stands in for it.
+        if (!on_screen(c, !c.desktop.rectFails))
             continue;
         played++;
         elsewhere += points_off_primary(c);
@@ -70,8 +72,8 @@ int main()
         check(hooks_events(seen, 4) == 0, "%s: a key or button event was emitted", c.name);
     }
     hooks_stop();
-    printf("%u cursor cases played on the real desktop, %u of them left of or above the primary monitor\n", played,
-           elsewhere);
+    printf("%u of the %u cursor cases played on the real desktop, %u of them left of or above the primary monitor\n",
+           played, static_cast<unsigned>(std::size(CURSOR_CASES)), elsewhere);
     check(GetSystemMetrics(SM_XVIRTUALSCREEN) >= 0 || elsewhere > 0,
           "the desktop has a monitor left of the primary, but no case was played there");
     return finish();

@@ -172,10 +172,28 @@ void record_imports(HMODULE module)
     }
 }
 
-bool points_on_screen(const Case& c)
+bool skipped(const Case& c, const char* why)
 {
+    printf("skipped \"%s\": %s\n", c.name, why);
+    return false;
+}
+
+// Whether a point lies on a monitor; if not, prints the case as skipped, naming what the point is.
+static bool on_monitor(const Case& c, const char* what, int32_t x, int32_t y)
+{
+    if (MonitorFromPoint({x, y}, MONITOR_DEFAULTTONULL) != nullptr)
+        return true;
+    char why[96];
+    snprintf(why, sizeof why, "%s(%ld, %ld) lies on no monitor", what, static_cast<long>(x), static_cast<long>(y));
+    return skipped(c, why);
+}
+
+bool on_screen(const Case& c, bool with_corner)
+{
+    if (with_corner && !on_monitor(c, "the window's corner ", c.desktop.left, c.desktop.top))
+        return false;
     for (const Call& call : c.calls)
-        if (call.op == Op::Cursor && MonitorFromPoint({call.a, call.b}, MONITOR_DEFAULTTONULL) == nullptr)
+        if (call.op == Op::Cursor && !on_monitor(c, "the cursor's point ", call.a, call.b))
             return false;
     return true;
 }

@@ -70,8 +70,12 @@ void record_imports(HMODULE module);
 
 struct Case;
 
-// Whether every cursor point a case expects lies on a monitor, so the real desktop can show it.
-bool points_on_screen(const Case& c);
+// Prints that a case is not played on the real desktop, and why; returns false.
+bool skipped(const Case& c, const char* why);
+
+// Whether the real desktop can show a case: every cursor point it expects, and its
+// desktop's window corner when with_corner, lie on a monitor. Prints the first that does not.
+bool on_screen(const Case& c, bool with_corner);
 
 // Whether a case's points lie on a monitor left of or above the primary one.
 bool points_off_primary(const Case& c);

@@ -4,6 +4,8 @@
 // where the desktop has one.
 #include <stdio.h>
 
+#include <iterator>
+
 #include "tests/cases/mouse.h"
 #include "tests/wine/harness.h"
 
@@ -32,11 +34,14 @@ static uint32_t hook_message(int32_t flag)
 }
 
 // Whether a case can be seen on this desktop: a foreground window whose corner lies on a
-// monitor, and every point on a monitor.
+// monitor, and every point on a monitor. Prints why when it cannot.
 static bool playable(const Case& c)
 {
-    return c.desktop.foreground == FRONT && !c.desktop.rectFails &&
-           MonitorFromPoint({c.desktop.left, c.desktop.top}, MONITOR_DEFAULTTONULL) != nullptr && points_on_screen(c);
+    if (c.desktop.foreground != FRONT)
+        return skipped(c, "it needs a desktop without a foreground window, and the test's window is in front");
+    if (c.desktop.rectFails)
+        return skipped(c, "it needs GetWindowRect to fail on the foreground window, which it does not on a real one");
+    return on_screen(c, true);
 }
 
 // Plays one case over the window, moved to the case's corner, and compares cursor and hook
@@ -128,8 +133,8 @@ int main()
         elsewhere += points_off_primary(c);
     }
     hooks_stop();
-    printf("%u mouse cases played on the real desktop, %u of them left of or above the primary monitor\n", played,
-           elsewhere);
+    printf("%u of the %u mouse cases played on the real desktop, %u of them left of or above the primary monitor\n",
+           played, static_cast<unsigned>(std::size(MOUSE_CASES)), elsewhere);
     check(GetSystemMetrics(SM_XVIRTUALSCREEN) >= 0 || elsewhere > 0,
           "the desktop has a monitor left of the primary, but no case was played there");
 

@@ -5,13 +5,12 @@
 
 #include "include/mimicor_text.h"
 #include "readme/drag_recipe.h"
+#include "tests/cases/text.h"
 #include "tests/unit/fake_windows/keys.h"
 
 #include <stdio.h>
-#include <string.h>
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 // The native tests' fake windows.h gives the real one's values.
@@ -19,152 +18,33 @@
 FAKE_WINDOWS_VALUES(SAME_AS_WINDOWS)
 #undef SAME_AS_WINDOWS
 
-// kevent calls made through a recording stand-in.
-struct KeyCall {
-    int32_t first, scan, second, mode;
-    bool operator==(const KeyCall& other) const
-    {
-        return first == other.first && scan == other.scan && second == other.second && mode == other.mode;
-    }
-};
-static std::vector<KeyCall> key_calls;
-
-// Stands in for _kevent@16: keeps the call and sends nothing.
-static int32_t __stdcall record_kevent(int32_t first, int32_t scan, int32_t second, int32_t mode)
-{
-    key_calls.push_back({first, scan, second, mode});
-    return MIMICOR_OK;
-}
-static_assert(std::is_same_v<decltype(&record_kevent), MimicorKeventFn>);
-
-// The call that presses key alone.
-static KeyCall one(int32_t key)
-{
-    return {key, 0, 0, MIMICOR_ONE_KEY};
-}
-
-// The call that presses Shift and key together.
-static KeyCall shifted(int32_t key)
-{
-    return {VK_SHIFT, 0, key, MIMICOR_TWO_KEYS};
-}
-
-struct KeyCase {
-    char character;
-    KeyCall call;
-};
-
-// The layout every table of this file is written for: the US one, for US English.
+// The layout every table of tests/cases/text.h is written for: the US one, for US English.
 static const uintptr_t US_LAYOUT = 0x04090409;
 
-// What a US layout types each character with. The main keys of '-', '.', '/' and '+' are
-// 186 and up, so their keypad keys type them; '*' is Shift+8 on the main keyboard, which wins.
-static const KeyCase KEY_CASES[] = {
-    {'a', one('A')},          {'z', one('Z')},           {'A', shifted('A')},        {'Z', shifted('Z')},
-    {'0', one('0')},          {'9', one('9')},           {' ', one(VK_SPACE)},       {'!', shifted('1')},
-    {'@', shifted('2')},      {'#', shifted('3')},       {'$', shifted('4')},        {'%', shifted('5')},
-    {'^', shifted('6')},      {'&', shifted('7')},       {'*', shifted('8')},        {'\n', one(VK_RETURN)},
-    {'\t', one(VK_TAB)},      {'\r', one(VK_RETURN)},    {'\b', one(VK_BACK)},       {'\x1b', one(VK_ESCAPE)},
-    {'-', one(VK_SUBTRACT)},  {'.', one(VK_DECIMAL)},    {'/', one(VK_DIVIDE)},      {'+', one(VK_ADD)},
-};
-
-// Every character of the table typed in one text gives exactly the table's calls, in order.
+// The shared rows' calls, each character alone and all in one text, through a recording kevent.
 static void check_keys()
 {
-    std::string text;
-    std::vector<KeyCall> expected;
-    for (const KeyCase& c : KEY_CASES) {
-        text += c.character;
-        expected.push_back(c.call);
-    }
-    key_calls.clear();
-    const int32_t typed = mimicor_type_text(record_kevent, text.c_str());
-    check(typed == static_cast<int32_t>(text.size()), "typed %ld of %u characters", static_cast<long>(typed),
-          static_cast<unsigned>(text.size()));
-    check(key_calls.size() == expected.size(), "%u kevent calls for %u characters", static_cast<unsigned>(key_calls.size()),
-          static_cast<unsigned>(expected.size()));
-    for (size_t i = 0; i < key_calls.size() && i < expected.size(); ++i)
-        check(key_calls[i] == expected[i], "character %u (0x%02x): kevent(%ld, %ld, %ld, %ld)", static_cast<unsigned>(i),
-              static_cast<unsigned char>(text[i]), static_cast<long>(key_calls[i].first),
-              static_cast<long>(key_calls[i].scan), static_cast<long>(key_calls[i].second),
-              static_cast<long>(key_calls[i].mode));
+    char why[160] = "";
+    for (const KeyCase& c : US_KEYS)
+        check(types_key(c, why, sizeof why), "%s", why);
+    check(types_all_keys(why, sizeof why), "%s", why);
 }
 
-struct UntypableCase {
-    const char* name;
-    const char* text;
-    int32_t index;  // of the first untypable character, or -1
-};
-
-static const UntypableCase UNTYPABLE_CASES[] = {
-    {"empty", "", -1},
-    {"letters and a space", "Hello World", -1},
-    {"line break and tab", "one\n\ttwo", -1},
-    {"comma, key code 188 and no keypad key", "a,b", 1},
-    {"slash, on the keypad", "path/to", -1},
-    {"equals, key code 187 and no keypad key", "1+1=2", 3},
-    {"underscore, Shift with key code 189 and no keypad key", "snake_case", 5},
-    {"Shift with a key code above 123", "\"quoted\"", 0},
-    {"Ctrl+A, a key code in range", "ok\x01", 2},
-    {"Ctrl+Z", "\x1a", 0},
-    {"no key at all", "x\x7f", 1},
-    {"outside ASCII", "caf\xe9", 3},
-    {"the first of several", "typable, then not.", 7},
-};
-
-// The index of the first untypable character, and that mimicor_type_text then types nothing.
+// The shared rows' first untypable character, and that mimicor_type_text then types nothing.
 static void check_untypable()
 {
-    for (const UntypableCase& c : UNTYPABLE_CASES) {
-        const int32_t index = mimicor_text_untypable(c.text);
-        check(index == c.index, "%s: untypable at %ld, expected %ld", c.name, static_cast<long>(index),
-              static_cast<long>(c.index));
-        key_calls.clear();
-        const int32_t typed = mimicor_type_text(record_kevent, c.text);
-        const uint32_t length = static_cast<uint32_t>(strlen(c.text));
-        const uint32_t expected = c.index == -1 ? length : 0;
-        check(typed == static_cast<int32_t>(expected) && key_calls.size() == expected,
-              "%s: typed %ld with %u kevent calls, expected %u", c.name, static_cast<long>(typed),
-              static_cast<unsigned>(key_calls.size()), expected);
+    for (const UntypableCase& c : US_UNTYPABLE) {
+        char why[160] = "";
+        check(refuses_as(c, why, sizeof why), "%s", why);
     }
-    key_calls.clear();
-    check(mimicor_text_untypable(nullptr) == -1 && mimicor_type_text(record_kevent, nullptr) == 0 && key_calls.empty(),
-          "a null text is empty");
 }
 
-struct TypedCase {
-    const char* text;
-    std::vector<KeyCall> calls;
-};
-
-// Dates, decimals, paths and sums: the keypad's keys among the main keyboard's.
-static const TypedCase TYPED_CASES[] = {
-    {"2026-12-23",
-     {one('2'), one('0'), one('2'), one('6'), one(VK_SUBTRACT), one('1'), one('2'), one(VK_SUBTRACT), one('2'),
-      one('3')}},
-    {"3.5", {one('3'), one(VK_DECIMAL), one('5')}},
-    {"a/b", {one('A'), one(VK_DIVIDE), one('B')}},
-    {"+", {one(VK_ADD)}},
-    {"*", {shifted('8')}},
-    {"1+2*3-4/5.0",
-     {one('1'), one(VK_ADD), one('2'), shifted('8'), one('3'), one(VK_SUBTRACT), one('4'), one(VK_DIVIDE), one('5'),
-      one(VK_DECIMAL), one('0')}},
-};
-
-// Each text of the table is typed with exactly its calls, in order.
+// Each shared text is typed with exactly its calls, in order, through a recording kevent.
 static void check_typed_calls()
 {
-    for (const TypedCase& c : TYPED_CASES) {
-        key_calls.clear();
-        const int32_t typed = mimicor_type_text(record_kevent, c.text);
-        check(typed == static_cast<int32_t>(strlen(c.text)), "\"%s\": typed %ld characters", c.text,
-              static_cast<long>(typed));
-        check(key_calls.size() == c.calls.size(), "\"%s\": %u kevent calls, not the table's %u", c.text,
-              static_cast<unsigned>(key_calls.size()), static_cast<unsigned>(c.calls.size()));
-        for (size_t i = 0; i < key_calls.size() && i < c.calls.size(); ++i)
-            check(key_calls[i] == c.calls[i], "\"%s\", character %u: kevent(%ld, %ld, %ld, %ld)", c.text,
-                  static_cast<unsigned>(i), static_cast<long>(key_calls[i].first), static_cast<long>(key_calls[i].scan),
-                  static_cast<long>(key_calls[i].second), static_cast<long>(key_calls[i].mode));
+    for (const TypedCase& c : US_TYPED) {
+        char why[160] = "";
+        check(types_row(c, why, sizeof why), "%s", why);
     }
 }
 
@@ -380,25 +260,27 @@ static std::string edit_text()
     return text;
 }
 
-// Each text of the table, typed through the real kevent into the empty edit control in front, reads back as itself.
+// Each shared text, typed through the real kevent into the empty edit control in front,
+// reads back as itself, or as nothing when it is untypable.
 static void check_typed_into_edit(const Mimicor& mimicor)
 {
-    for (const TypedCase& c : TYPED_CASES) {
+    for (const TypedCase& c : US_TYPED) {
         SetForegroundWindow(edit);
         wait_until([] { return GetForegroundWindow() == edit; });
         SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
         const int32_t typed = mimicor_type_text(mimicor.kevent, c.text);
-        wait_until([&] { return edit_text() == c.text; });
+        const std::string expected = c.calls.empty() ? "" : c.text;
+        wait_until([&] { return edit_text() == expected; });
         const std::string read = edit_text();
         check(GetForegroundWindow() == edit, "\"%s\": the edit control is not in front", c.text);
-        check(typed == static_cast<int32_t>(strlen(c.text)) && read == c.text,
+        check(typed == static_cast<int32_t>(c.calls.size()) && read == expected,
               "\"%s\": typed %ld, the edit control reads \"%s\"", c.text, static_cast<long>(typed), read.c_str());
     }
 }
 
 int main()
 {
-    // Every key table here is a US layout's: on another, its rows would not hold.
+    // Every key table of tests/cases/text.h is a US layout's: on another, its rows would not hold.
     const uintptr_t layout = reinterpret_cast<uintptr_t>(GetKeyboardLayout(0));
     check(layout == US_LAYOUT, "the keyboard layout is %08lx, not the US one (%08lx)",
           static_cast<unsigned long>(layout), static_cast<unsigned long>(US_LAYOUT));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/console.h"
+#include "check/pe.h"
 #include "check/system.h"
 #include "include/mimicor.h"
 
@@ -80,12 +81,6 @@ static void check_windows(Report& report, Observations& seen)
     if (v.wServicePackMajor != 0)
         detail += format(", service pack %u", v.wServicePackMajor);
     add_check(report, Group::Environment, "windows", Verdict::Ok, detail);
-}
-
-// A machine field value by name.
-static const char* machine_name(USHORT machine)
-{
-    return machine == 0x8664 ? "x64" : machine == 0xaa64 ? "ARM64" : machine == 0x14c ? "x86" : "another machine";
 }
 
 // Whether this 32-bit process runs on 32-bit Windows or under WOW64 on 64-bit Windows.

@@ -14,7 +14,7 @@ static std::string machine_problem(uint16_t machine)
         return "";
     if (machine == MACHINE_AMD64 || machine == MACHINE_ARM64)
         return format("a 64-bit DLL (machine %s, 0x%04x); Mimicor.dll is 32-bit x86 (0x%x)",
-                      machine == MACHINE_AMD64 ? "x64" : "ARM64", machine, MACHINE_I386);
+                      machine_name(machine), machine, MACHINE_I386);
     return format("wrong machine 0x%04x; Mimicor.dll is 32-bit x86 (0x%x)", machine, MACHINE_I386);
 }
 

@@ -6,9 +6,10 @@
 
 #include <vector>
 
-#include "check/console.h"
+#include "check/format.h"
 #include "check/pe.h"
 #include "check/system.h"
+#include "check/utf8.h"
 #include "include/mimicor.h"
 
 // WTSQuerySessionInformation's WTSConnectState and its two answers that matter here.
@@ -102,23 +103,6 @@ static void check_architecture(Report& report)
     }
     add_check(report, Group::Environment, "architecture", Verdict::Ok,
               wow64 ? "WOW64: a 32-bit process on 64-bit Windows" : "32-bit Windows");
-}
-
-uint32_t process_integrity(HANDLE process)
-{
-    HANDLE token;
-    if (!OpenProcessToken(process, TOKEN_QUERY, &token))
-        return 0;
-    uint8_t buffer[128];
-    DWORD size = 0;
-    uint32_t level = 0;
-    if (GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof buffer, &size)) {
-        PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid;
-        const uint8_t count = *GetSidSubAuthorityCount(sid);
-        level = count > 0 ? *GetSidSubAuthority(sid, count - 1) : 0;
-    }
-    CloseHandle(token);
-    return level;
 }
 
 // Whether this process's token is an elevated administrator's.
@@ -383,15 +367,6 @@ static void check_monitors(const std::vector<Monitor>& screens, Report& report)
     if (left < 0 || top < 0)
         detail += ": negative coordinates, a monitor left of or above the primary one, are normal and supported";
     add_check(report, Group::Environment, "monitors", screens.empty() ? Verdict::Warn : Verdict::Ok, detail);
-}
-
-TimerResolution timer_resolution()
-{
-    auto query = system_functions().NtQueryTimerResolution;
-    ULONG coarsest = 0, finest = 0, current = 0;
-    if (query == nullptr || query(&coarsest, &finest, &current) != 0)
-        return {0, 0, 0};
-    return {static_cast<uint32_t>(coarsest), static_cast<uint32_t>(finest), static_cast<uint32_t>(current)};
 }
 
 // The system timer's resolutions and the hold they imply for a host.

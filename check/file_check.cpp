@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "check/expected.h"
+#include "check/format.h"
 #include "check/sha256.h"
 
 // Why the machine field rules the file out; empty for 32-bit x86.

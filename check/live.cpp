@@ -7,11 +7,12 @@
 #include <string.h>
 
 #include "check/console.h"
-#include "check/environment.h"
+#include "check/format.h"
 #include "check/hooks.h"
 #include "check/live_window.h"
 #include "check/probe.h"
 #include "check/system.h"
+#include "check/utf8.h"
 #include "include/mimicor.h"
 
 // The word typed into the edit box: capitals are Shift combinations.

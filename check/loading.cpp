@@ -1,20 +1,11 @@
 // Loading and the calling-convention probes.
 #include "check/loading.h"
 
-#include "check/console.h"
 #include "check/expected.h"
+#include "check/format.h"
 #include "check/probe.h"
-
-std::string error_text(DWORD error)
-{
-    wchar_t text[256] = L"";
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                   sizeof text / sizeof text[0], nullptr);
-    std::string message = utf8(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
-        message.pop_back();
-    return format("error %lu", error) + (message.empty() ? "" : ": " + message);
-}
+#include "check/system.h"
+#include "check/utf8.h"
 
 FileIdentity file_identity(HANDLE file)
 {

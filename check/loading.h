@@ -38,6 +38,3 @@ void check_calling(const Exports& exports, Report& report);
 
 // What a probe of one export found wrong, "" when nothing.
 std::string calling_problem(const char* name, void* function, const int32_t args[4], int32_t result);
-
-// Text of a system error code.
-std::string error_text(DWORD error);

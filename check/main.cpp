@@ -12,9 +12,12 @@
 #include "check/diagnosis.h"
 #include "check/environment.h"
 #include "check/file_check.h"
+#include "check/format.h"
 #include "check/live.h"
 #include "check/loading.h"
 #include "check/report.h"
+#include "check/system.h"
+#include "check/utf8.h"
 
 // Mimicor.dll is about 5 KB; anything this large is something else.
 static const uint64_t LARGEST_FILE = 64u << 20;

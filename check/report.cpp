@@ -1,8 +1,7 @@
 // Text and JSON views of a run's verdicts.
 #include "check/report.h"
 
-#include <stdarg.h>
-
+#include "check/format.h"
 #include "check/utf8.h"
 
 // What a group is called: its title in the text and its name in the JSON.
@@ -36,16 +35,6 @@ const char* verdict_name(Verdict verdict)
     case Verdict::Skip: return "skip";
     }
     return "";
-}
-
-std::string format(const char* pattern, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, pattern);
-    vsnprintf(text, sizeof text, pattern, args);
-    va_end(args);
-    return text;
 }
 
 std::string check_line(const CheckResult& check)

@@ -78,6 +78,3 @@ std::string report_json(const Report& report);
 
 // A JSON string literal of UTF-8 text, an invalid byte written as U+FFFD.
 std::string json_string(const std::string& text);
-
-// printf into a std::string.
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));

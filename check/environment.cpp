@@ -62,7 +62,7 @@ static void check_windows(Report& report, Observations& seen)
     OSVERSIONINFOEXW v = {};
     v.dwOSVersionInfoSize = sizeof v;
     if (get == nullptr || get(&v) != 0) {
-        add_check(report, Group::Environment, "windows", Verdict::Warn, "version not available (RtlGetVersion)");
+        add_check(report, ReportSection::Environment, "windows", Verdict::Warn, "version not available (RtlGetVersion)");
         return;
     }
     seen.windowsMajor = v.dwMajorVersion;
@@ -81,7 +81,7 @@ static void check_windows(Report& report, Observations& seen)
         detail += " (" + release + ")";
     if (v.wServicePackMajor != 0)
         detail += format(", service pack %u", v.wServicePackMajor);
-    add_check(report, Group::Environment, "windows", Verdict::Ok, detail);
+    add_check(report, ReportSection::Environment, "windows", Verdict::Ok, detail);
 }
 
 // Whether this 32-bit process runs on 32-bit Windows or under WOW64 on 64-bit Windows.
@@ -90,7 +90,7 @@ static void check_architecture(Report& report)
     auto wow2 = system_functions().IsWow64Process2;
     USHORT process = 0, native = 0;
     if (wow2 != nullptr && wow2(GetCurrentProcess(), &process, &native)) {
-        add_check(report, Group::Environment, "architecture", Verdict::Ok,
+        add_check(report, ReportSection::Environment, "architecture", Verdict::Ok,
                   process == 0 ? format("32-bit Windows on %s", machine_name(native))
                                : format("WOW64: a 32-bit process on %s Windows", machine_name(native)));
         return;
@@ -98,10 +98,10 @@ static void check_architecture(Report& report)
     auto wow = system_functions().IsWow64Process;
     BOOL wow64 = FALSE;
     if (wow == nullptr || !wow(GetCurrentProcess(), &wow64)) {
-        add_check(report, Group::Environment, "architecture", Verdict::Ok, "32-bit Windows (IsWow64Process not available)");
+        add_check(report, ReportSection::Environment, "architecture", Verdict::Ok, "32-bit Windows (IsWow64Process not available)");
         return;
     }
-    add_check(report, Group::Environment, "architecture", Verdict::Ok,
+    add_check(report, ReportSection::Environment, "architecture", Verdict::Ok,
               wow64 ? "WOW64: a 32-bit process on 64-bit Windows" : "32-bit Windows");
 }
 
@@ -123,20 +123,20 @@ static void check_integrity(Report& report, Observations& seen)
 {
     seen.integrity = process_integrity(GetCurrentProcess());
     if (seen.integrity == 0) {
-        add_check(report, Group::Environment, "integrity", Verdict::Ok,
+        add_check(report, ReportSection::Environment, "integrity", Verdict::Ok,
                   "not available (Windows before Vista has no integrity levels)");
         return;
     }
     const std::string level = format("%s (0x%04x)%s", integrity_name(seen.integrity), seen.integrity,
                                      elevated() ? ", elevated" : "");
     if (seen.integrity < INTEGRITY_MEDIUM)
-        add_check(report, Group::Environment, "integrity", Verdict::Warn,
+        add_check(report, ReportSection::Environment, "integrity", Verdict::Warn,
                   level + ": input from here does not reach windows of medium integrity or above");
     else if (seen.integrity < INTEGRITY_HIGH)
-        add_check(report, Group::Environment, "integrity", Verdict::Ok,
+        add_check(report, ReportSection::Environment, "integrity", Verdict::Ok,
                   level + ": input reaches windows up to medium integrity, not programs run as administrator");
     else
-        add_check(report, Group::Environment, "integrity", Verdict::Ok,
+        add_check(report, ReportSection::Environment, "integrity", Verdict::Ok,
                   level + ": input reaches windows up to " + integrity_name(seen.integrity) + " integrity");
 }
 
@@ -191,21 +191,21 @@ static void check_session(Report& report, Observations& seen)
     seen.remoteSession = remote ? Known::Yes : Known::No;
     const std::string where = format("session %lu", session) + state;
     if (session == 0)
-        add_check(report, Group::Environment, "session", Verdict::Fail,
+        add_check(report, ReportSection::Environment, "session", Verdict::Fail,
                   where + ": session 0, the services' session, which no user sees; input sent from it reaches no "
                           "window a user works in");
     else if (seen.interactiveStation == Known::No)
-        add_check(report, Group::Environment, "session", Verdict::Fail,
+        add_check(report, ReportSection::Environment, "session", Verdict::Fail,
                   where + ": the window station \"" + std::string(seen.windowStation) +
                       "\" is not interactive (a service's), so no user sees it");
     else if (seen.connection == Connection::Disconnected)
-        add_check(report, Group::Environment, "session", Verdict::Fail,
+        add_check(report, ReportSection::Environment, "session", Verdict::Fail,
                   where + ": a disconnected session receives no input until it is connected again");
     else if (remote)
-        add_check(report, Group::Environment, "session", Verdict::Warn,
+        add_check(report, ReportSection::Environment, "session", Verdict::Warn,
                   where + ": a remote-desktop session, where input arrives only while its window is not minimised");
     else
-        add_check(report, Group::Environment, "session", Verdict::Ok,
+        add_check(report, ReportSection::Environment, "session", Verdict::Ok,
                   where + ", not remote" +
                       (session == WTSGetActiveConsoleSessionId() ? ", on the console" : ", another session has the console"));
 }
@@ -227,7 +227,7 @@ static void check_desktop(Report& report, Observations& seen)
         const DWORD error = GetLastError();
         seen.inputDesktop = InputDesktop::Unopened;
         const bool noUser = seen.sessionZero == Known::Yes || seen.interactiveStation == Known::No;
-        add_check(report, Group::Environment, "desktop", Verdict::Fail,
+        add_check(report, ReportSection::Environment, "desktop", Verdict::Fail,
                   format("the input desktop cannot be opened (error %lu): ", error) +
                       (noUser ? "this program runs where no user is (see session)"
                               : "the workstation is locked or a secure desktop is up"));
@@ -240,16 +240,16 @@ static void check_desktop(Report& report, Observations& seen)
     seen.inputDesktop = lstrcmpiA(name.c_str(), "Default") == 0 ? InputDesktop::Normal
                       : secure_desktop(name) ? InputDesktop::Secure : InputDesktop::Other;
     if (!own.empty() && lstrcmpiA(own.c_str(), name.c_str()) != 0)
-        add_check(report, Group::Environment, "desktop", Verdict::Fail,
+        add_check(report, ReportSection::Environment, "desktop", Verdict::Fail,
                   "this program runs on the desktop \"" + own + "\", but input goes to \"" + name +
                       "\": input from another desktop is dropped");
     else if (seen.inputDesktop == InputDesktop::Normal)
-        add_check(report, Group::Environment, "desktop", Verdict::Ok, "the input desktop is \"" + name + "\", the normal one");
+        add_check(report, ReportSection::Environment, "desktop", Verdict::Ok, "the input desktop is \"" + name + "\", the normal one");
     else if (seen.inputDesktop == InputDesktop::Secure)
-        add_check(report, Group::Environment, "desktop", Verdict::Fail,
+        add_check(report, ReportSection::Environment, "desktop", Verdict::Fail,
                   "the input desktop is \"" + name + "\": the workstation is locked or a secure desktop is up");
     else
-        add_check(report, Group::Environment, "desktop", Verdict::Warn,
+        add_check(report, ReportSection::Environment, "desktop", Verdict::Warn,
                   "the input desktop is \"" + name + "\", a program's own, not \"Default\": input reaches the "
                   "programs on it, as this one is");
 }
@@ -349,7 +349,7 @@ static void check_dpi(const std::vector<Monitor>& screens, Report& report, Obser
     else
         detail += "a DPI-unaware host is scaled" + scaled +
                   (unscaled.empty() ? "" : format(", not on monitor%s ", unscaled_count > 1 ? "s" : "") + unscaled);
-    add_check(report, Group::Environment, "dpi", Verdict::Ok, detail);
+    add_check(report, ReportSection::Environment, "dpi", Verdict::Ok, detail);
 }
 
 // How many monitors, where each is, and the virtual screen's bounds.
@@ -366,7 +366,7 @@ static void check_monitors(const std::vector<Monitor>& screens, Report& report)
     detail += format("; virtual screen (%d, %d) to (%d, %d)", left, top, right, bottom);
     if (left < 0 || top < 0)
         detail += ": negative coordinates, a monitor left of or above the primary one, are normal and supported";
-    add_check(report, Group::Environment, "monitors", screens.empty() ? Verdict::Warn : Verdict::Ok, detail);
+    add_check(report, ReportSection::Environment, "monitors", screens.empty() ? Verdict::Warn : Verdict::Ok, detail);
 }
 
 // The system timer's resolutions and the hold they imply for a host.
@@ -374,7 +374,7 @@ static void check_timer(Report& report, Observations& seen)
 {
     const TimerResolution timer = timer_resolution();
     if (timer.current == 0) {
-        add_check(report, Group::Environment, "timer", Verdict::Warn, "resolution not available (NtQueryTimerResolution)");
+        add_check(report, ReportSection::Environment, "timer", Verdict::Warn, "resolution not available (NtQueryTimerResolution)");
         return;
     }
     seen.timerCoarsest = timer.coarsest;
@@ -387,7 +387,7 @@ static void check_timer(Report& report, Observations& seen)
                          hold_range_text(process_tick(perProcess, false, timer.coarsest, timer.current)) + " here";
     if (perProcess)
         detail += " (the timer is per process: a host gets a finer tick only when it asks with timeBeginPeriod)";
-    add_check(report, Group::Environment, "timer", Verdict::Ok, detail);
+    add_check(report, ReportSection::Environment, "timer", Verdict::Ok, detail);
 }
 
 void check_environment(Report& report, Observations& seen)

@@ -66,9 +66,9 @@ static std::string expected_exports_text()
 static void check_module_name(const ExportTable& exports, Report& report)
 {
     if (exports.moduleName == EXPECTED_MODULE_NAME)
-        add_check(report, Group::File, "module-name", Verdict::Ok, exports.moduleName);
+        add_check(report, ReportSection::File, "module-name", Verdict::Ok, exports.moduleName);
     else
-        add_check(report, Group::File, "module-name", Verdict::Fail,
+        add_check(report, ReportSection::File, "module-name", Verdict::Fail,
                   "the export table names the module \"" + exports.moduleName + "\", not \"" + EXPECTED_MODULE_NAME +
                       "\"");
 }
@@ -97,9 +97,9 @@ static void check_exports(const Image& image, const ExportTable& exports, Report
     if (found != expected_exports_text())
         problems += "; expected " + expected_exports_text();
     if (problems.empty())
-        add_check(report, Group::File, "exports", Verdict::Ok, found + format(", base %u, no forwarders", exports.base));
+        add_check(report, ReportSection::File, "exports", Verdict::Ok, found + format(", base %u, no forwarders", exports.base));
     else
-        add_check(report, Group::File, "exports", Verdict::Fail, found + problems);
+        add_check(report, ReportSection::File, "exports", Verdict::Fail, found + problems);
 }
 
 // A DLL name in lowercase, as the loader compares them.
@@ -162,7 +162,7 @@ static void check_imports(const Image& image, Report& report)
         problems += "; a delay-import table";
     if (image.directorySize[BOUND_IMPORTS] != 0)
         problems += "; a bound-import table";
-    add_check(report, Group::File, "imports", problems.empty() ? Verdict::Ok : Verdict::Fail, imports_text(imports) + problems);
+    add_check(report, ReportSection::File, "imports", problems.empty() ? Verdict::Ok : Verdict::Fail, imports_text(imports) + problems);
 }
 
 // The file version from the version resource, against the version this checker was built for.
@@ -170,19 +170,19 @@ static void check_version(const Image& image, const BuiltDll& built, Report& rep
 {
     const VersionInfo info = read_version(image);
     if (info.tooLarge) {
-        add_check(report, Group::File, "version", Verdict::Fail, "version resource too large to read");
+        add_check(report, ReportSection::File, "version", Verdict::Fail, "version resource too large to read");
         return;
     }
     if (!info.found) {
-        add_check(report, Group::File, "version", Verdict::Warn, "no version resource");
+        add_check(report, ReportSection::File, "version", Verdict::Warn, "no version resource");
         return;
     }
     const std::string fixed = format("%u.%u.%u", info.fileVersion[0], info.fileVersion[1], info.fileVersion[2]);
     const std::string full = fixed + format(".%u", info.fileVersion[3]);
     if (fixed == built.version)
-        add_check(report, Group::File, "version", Verdict::Ok, full);
+        add_check(report, ReportSection::File, "version", Verdict::Ok, full);
     else
-        add_check(report, Group::File, "version", Verdict::Warn,
+        add_check(report, ReportSection::File, "version", Verdict::Warn,
                   full + ", this checker was built with " + std::string(built.version));
 }
 
@@ -191,10 +191,10 @@ static void check_hash(const std::vector<uint8_t>& bytes, const BuiltDll& built,
 {
     const std::string hash = sha256_hex(bytes.data(), bytes.size());
     if (hash == built.sha256)
-        add_check(report, Group::File, "sha256", Verdict::Ok,
+        add_check(report, ReportSection::File, "sha256", Verdict::Ok,
                   hash + ": byte-identical to the Mimicor.dll " + built.version + " this checker was built with");
     else
-        add_check(report, Group::File, "sha256", Verdict::Warn,
+        add_check(report, ReportSection::File, "sha256", Verdict::Warn,
                   hash + ": not the Mimicor.dll " + built.version + " this checker was built with (" + built.sha256 + ")");
 }
 
@@ -204,7 +204,7 @@ void check_file(const std::vector<uint8_t>& bytes, const BuiltDll& built, Report
     report.fatal = image_problem(image);
     if (!report.fatal.empty())
         return;
-    add_check(report, Group::File, "file", Verdict::Ok,
+    add_check(report, ReportSection::File, "file", Verdict::Ok,
               format("32-bit x86 PE DLL, %llu bytes, %llu sections", static_cast<unsigned long long>(bytes.size()),
                      static_cast<unsigned long long>(image.sections.size())));
     const ExportTable exports = read_exports(image);

@@ -212,7 +212,7 @@ static void stop(Live& live, const std::string& why)
     if (live.stopped)
         return;
     live.stopped = true;
-    add_check(live.report, Group::Live, "stopped", Verdict::Fail, why + "; the live checks stopped here");
+    add_check(live.report, ReportSection::Live, "stopped", Verdict::Fail, why + "; the live checks stopped here");
 }
 
 // Whether the run may go on: nothing asked it to stop and no one touched the keyboard or mouse.
@@ -270,10 +270,10 @@ static void check_hook(Live& live)
     const bool seen = hooks_injected_moves() >= 2;
     live.seen.controlSeen = seen ? Known::Yes : Known::No;
     if (seen)
-        add_check(live.report, Group::Live, "hook", Verdict::Ok,
+        add_check(live.report, ReportSection::Live, "hook", Verdict::Ok,
                   "a mouse move that mimicor-check sent itself reached its low-level hooks");
     else
-        add_check(live.report, Group::Live, "hook", Verdict::Fail,
+        add_check(live.report, ReportSection::Live, "hook", Verdict::Fail,
                   "a mouse move that mimicor-check sent itself did not reach its own low-level hooks: input is "
                   "blocked (see Diagnosis)");
 }
@@ -321,10 +321,10 @@ static void check_foreground(Live& live)
     const std::string click = format("a click through _mevent@16 at (%ld, %ld), offset (%ld, %ld) from ", at.x, at.y,
                                      offset.x, offset.y) + from + ",";
     if (taken && matched == 2) {
-        add_check(live.report, Group::Live, "foreground", Verdict::Ok, click + " made this window the foreground one");
+        add_check(live.report, ReportSection::Live, "foreground", Verdict::Ok, click + " made this window the foreground one");
         return;
     }
-    add_check(live.report, Group::Live, "foreground", Verdict::Fail,
+    add_check(live.report, ReportSection::Live, "foreground", Verdict::Fail,
               click + format(" reached the hook as %ld of its 2 button events; the foreground window is now ",
                              static_cast<long>(matched)) + note_front_window(live));
 }
@@ -344,11 +344,11 @@ static void check_calling_kevent(Live& live)
         matched += events[i].key && hook_key_is(events[i].code, VK_SHIFT) && (events[i].flags & LLKHF_INJECTED) != 0;
     count_events(live.seen, 2, matched);
     if (problem.empty())
-        add_check(live.report, Group::Live, "calling-kevent", Verdict::Ok,
+        add_check(live.report, ReportSection::Live, "calling-kevent", Verdict::Ok,
                   "_kevent@16(VK_SHIFT, 0, 0, 0) returns 0, removes its 16 bytes of arguments and keeps EBX, ESI, "
                   "EDI and EBP");
     else
-        add_check(live.report, Group::Live, "calling-kevent", Verdict::Fail, problem.substr(2));
+        add_check(live.report, ReportSection::Live, "calling-kevent", Verdict::Fail, problem.substr(2));
 }
 
 struct KeyEvent {
@@ -425,11 +425,11 @@ static void check_typing(Live& live)
     const uint32_t matched = compare_keys(events, n, expected, static_cast<uint32_t>(total), &why);
     count_events(live.seen, static_cast<uint32_t>(total), matched);
     if (why.empty())
-        add_check(live.report, Group::Live, "keys-seen", Verdict::Ok,
+        add_check(live.report, ReportSection::Live, "keys-seen", Verdict::Ok,
                   format("the hook saw all %ld key events of \"%s\", each injected, with the right codes, in order "
                          "(Shift released before the letter)", static_cast<long>(total), TYPED_WORD));
     else
-        add_check(live.report, Group::Live, "keys-seen", Verdict::Fail,
+        add_check(live.report, ReportSection::Live, "keys-seen", Verdict::Fail,
                   "typing \"" + std::string(TYPED_WORD) + "\": " + why);
     wchar_t text[64] = L"";
     GetWindowTextW(live.window.edit, text, 64);
@@ -437,10 +437,10 @@ static void check_typing(Live& live)
     const bool typed = typed_text == TYPED_WORD;
     live.seen.textTyped = typed ? Known::Yes : Known::No;
     if (typed) {
-        add_check(live.report, Group::Live, "keys-typed", Verdict::Ok, "the edit box reads back \"" + typed_text + "\"");
+        add_check(live.report, ReportSection::Live, "keys-typed", Verdict::Ok, "the edit box reads back \"" + typed_text + "\"");
         return;
     }
-    add_check(live.report, Group::Live, "keys-typed", Verdict::Fail,
+    add_check(live.report, ReportSection::Live, "keys-typed", Verdict::Fail,
               "the edit box reads \"" + typed_text + "\", not \"" + TYPED_WORD + "\"; the foreground window is " +
                   note_front_window(live) +
                   format("; keyboard layout %08lx",
@@ -498,13 +498,13 @@ static double judge_holds(Live& live, const char* name, const char* how, const T
     if (got < 0)
         return 0;
     if (got < static_cast<int32_t>(HOLD_PRESSES)) {
-        add_check(live.report, Group::Live, name, Verdict::Fail,
+        add_check(live.report, ReportSection::Live, name, Verdict::Fail,
                   format("the hook saw %ld of %u presses of End %s", static_cast<long>(got), HOLD_PRESSES, how));
         return got > 0 ? median(holds, static_cast<uint32_t>(got)) : 0;
     }
     const double middle = median(holds, HOLD_PRESSES);
     const HoldJudgement judgement = judge_hold(timer, middle, holds[0], holds[HOLD_PRESSES - 1], HOLD_PRESSES, how);
-    add_check(live.report, Group::Live, name, judgement.verdict, judgement.text);
+    add_check(live.report, ReportSection::Live, name, judgement.verdict, judgement.text);
     return middle;
 }
 
@@ -576,10 +576,10 @@ static void check_cursor_absolute(Live& live)
     const std::string call_text = format("_mspos@16(NULL, %ld, %ld, 1) returned %ld", want.x, want.y,
                                          static_cast<long>(placed.result));
     if (placed.exact && placed.result == MIMICOR_OK && placed.stray == 0)
-        add_check(live.report, Group::Live, "cursor-absolute", Verdict::Ok,
+        add_check(live.report, ReportSection::Live, "cursor-absolute", Verdict::Ok,
                   call_text + ", the cursor is exactly there, no key or button event");
     else
-        add_check(live.report, Group::Live, "cursor-absolute", Verdict::Fail,
+        add_check(live.report, ReportSection::Live, "cursor-absolute", Verdict::Fail,
                   call_text + format(", the cursor is at (%ld, %ld), %u key or button events", placed.got.x,
                                      placed.got.y, placed.stray));
 }
@@ -612,14 +612,14 @@ static void check_cursor_relative(Live& live)
     note_cursor(live.seen, exact, want, got);
     const std::string call_text = format("_mspos@16(record, %d, %d, 0) returned %ld", x, y, static_cast<long>(result));
     if (!untouched)
-        add_check(live.report, Group::Live, "cursor-relative", Verdict::Fail,
+        add_check(live.report, ReportSection::Live, "cursor-relative", Verdict::Fail,
                   call_text + " and wrote into the host's record, which it must only read");
     else if (exact && activated && result == MIMICOR_OK)
-        add_check(live.report, Group::Live, "cursor-relative", Verdict::Ok,
+        add_check(live.report, ReportSection::Live, "cursor-relative", Verdict::Ok,
                   call_text + format(", activated this window and put the cursor at (%ld, %ld), (%d, %d) from its "
                                      "outer corner", got.x, got.y, x + MIMICOR_HOST_ORIGIN_X, y + MIMICOR_HOST_ORIGIN_Y));
     else
-        add_check(live.report, Group::Live, "cursor-relative", Verdict::Fail,
+        add_check(live.report, ReportSection::Live, "cursor-relative", Verdict::Fail,
                   call_text + format(", the cursor is at (%ld, %ld), expected (%ld, %ld); this window is %sactive%s",
                                      got.x, got.y, want.x, want.y, activated ? "" : "not ",
                                      scene ? "" : " (the other window could not be activated first)"));
@@ -645,9 +645,9 @@ static void check_click(Live& live)
     const std::string click = format("a click through _mevent@16 at (%ld, %ld), between \"%.*s\" and \"%s\",", at.x,
                                      at.y, static_cast<int>(target), TYPED_WORD, TYPED_WORD + target);
     if (start == target && end == target)
-        add_check(live.report, Group::Live, "click", Verdict::Ok, click + format(" moved the caret from 0 to %u", target));
+        add_check(live.report, ReportSection::Live, "click", Verdict::Ok, click + format(" moved the caret from 0 to %u", target));
     else
-        add_check(live.report, Group::Live, "click", Verdict::Fail,
+        add_check(live.report, ReportSection::Live, "click", Verdict::Fail,
                   click + format(" left the selection at %lu to %lu, expected the caret at %u", start, end, target));
 }
 
@@ -667,7 +667,7 @@ static void check_double_click(Live& live)
         ok = got[i].message == wanted[i] && got[i].point.x == BLANK_X && got[i].point.y == BLANK_Y;
     const std::string click = format("a double click through _mevent@16 at (%ld, %ld)", at.x, at.y);
     if (ok) {
-        add_check(live.report, Group::Live, "double-click", Verdict::Ok,
+        add_check(live.report, ReportSection::Live, "double-click", Verdict::Ok,
                   click + format(" delivered down, up, WM_LBUTTONDBLCLK and up at (%d, %d) in the window", BLANK_X,
                                  BLANK_Y));
         return;
@@ -675,7 +675,7 @@ static void check_double_click(Live& live)
     std::string seen_text;
     for (uint32_t i = 0; i < count; ++i)
         seen_text += format("%s0x%04x", i > 0 ? ", " : "", got[i].message);
-    add_check(live.report, Group::Live, "double-click", Verdict::Fail,
+    add_check(live.report, ReportSection::Live, "double-click", Verdict::Fail,
               click + format(": the window received %u button messages (%s), not down, up, WM_LBUTTONDBLCLK "
                              "(0x0203) and up", count, seen_text.c_str()));
 }
@@ -700,7 +700,7 @@ static void check_cursor_negative(Live& live)
     RECT monitor = {0, 0, 0, 0};
     EnumDisplayMonitors(nullptr, nullptr, find_negative_monitor, reinterpret_cast<LPARAM>(&monitor));
     if (monitor.left >= 0 && monitor.top >= 0) {
-        add_check(live.report, Group::Live, "cursor-negative", Verdict::Skip,
+        add_check(live.report, ReportSection::Live, "cursor-negative", Verdict::Skip,
                   format("not run: no monitor lies left of or above the primary one here (virtual screen (%d, %d) "
                          "to (%d, %d))", GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                          GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
@@ -739,10 +739,10 @@ static void check_cursor_negative(Live& live)
                "the hook as %ld of its 2 button events and the window as %u button messages", at.x, at.y,
                monitor.left, monitor.top, static_cast<long>(matched), count);
     if (placed.exact && placed.result == MIMICOR_OK && placed.stray == 0 && matched == 2 && landed)
-        add_check(live.report, Group::Live, "cursor-negative", Verdict::Ok,
+        add_check(live.report, ReportSection::Live, "cursor-negative", Verdict::Ok,
                   placement + format(", exactly there; %s at (%d, %d)", clicked.c_str(), BLANK_X, BLANK_Y));
     else
-        add_check(live.report, Group::Live, "cursor-negative", Verdict::Fail,
+        add_check(live.report, ReportSection::Live, "cursor-negative", Verdict::Fail,
                   placement + (placed.exact ? "" : format(", not (%ld, %ld)", want.x, want.y)) +
                       (placed.stray == 0 ? "" : format(", with %u key or button events", placed.stray)) + "; " +
                       clicked +
@@ -775,7 +775,7 @@ static void restore(Live& live)
          : before.foreground == nullptr ? std::string(", there was no foreground window before")
          : foreground                   ? std::string(", the previous foreground window is back in front")
                                         : std::string(", the previous foreground window is not back in front"));
-    add_check(live.report, Group::Live, "restore", cursor && foreground ? Verdict::Ok : Verdict::Warn, detail);
+    add_check(live.report, ReportSection::Live, "restore", cursor && foreground ? Verdict::Ok : Verdict::Warn, detail);
 }
 
 // Whether the report holds a check of this name.
@@ -792,7 +792,7 @@ static void skip_unreported(Report& report, const std::string& reason, bool rest
 {
     for (const char* name : LIVE_CHECKS)
         if (!reported(report, name) && (restore_too || strcmp(name, "restore") != 0))
-            add_check(report, Group::Live, name, Verdict::Skip, reason);
+            add_check(report, ReportSection::Live, name, Verdict::Skip, reason);
 }
 
 void skip_live(Report& report, const std::string& reason)
@@ -813,10 +813,10 @@ void check_live(const Exports& dll, Report& report, Observations& seen)
     if (!counted) {
         stop(live, "Ctrl+C, or the console closing, stopped the live checks during the countdown; nothing was sent");
     } else if (!hooks_start()) {
-        add_check(report, Group::Live, "hook", Verdict::Fail, "the low-level keyboard and mouse hooks could not be set");
+        add_check(report, ReportSection::Live, "hook", Verdict::Fail, "the low-level keyboard and mouse hooks could not be set");
         live.stopped = true;
     } else if (!open_live_window(live.window)) {
-        add_check(report, Group::Live, "window", Verdict::Fail,
+        add_check(report, ReportSection::Live, "window", Verdict::Fail,
                   "the window could not be made: " + error_text(GetLastError()));
         hooks_stop();
         live.stopped = true;

@@ -172,8 +172,8 @@ static LONG WINAPI crashed(EXCEPTION_POINTERS* exception)
     const EXCEPTION_RECORD* record = exception->ExceptionRecord;
     abandon_live();
     if (running != nullptr) {
-        const Group group = running->checks.empty() ? Group::File : running->checks.back().group;
-        add_check(*running, group, "crash", Verdict::Fail,
+        const ReportSection section = running->checks.empty() ? ReportSection::File : running->checks.back().section;
+        add_check(*running, section, "crash", Verdict::Fail,
                   format("exception 0x%08lx at %s during %s", record->ExceptionCode,
                          code_address(record->ExceptionAddress).c_str(), phase));
         finish(*running, json_path);
@@ -240,8 +240,8 @@ static void run(Options& options, Report& report, bool interactive)
     const std::string failed = failed_file_checks(report);
     if (!failed.empty() && !options.force) {
         const std::string why = "not run: the file failed " + failed + ", so it was not loaded (--force loads it anyway)";
-        add_check(report, Group::File, "load", Verdict::Skip, why);
-        add_check(report, Group::File, "calling", Verdict::Skip, why);
+        add_check(report, ReportSection::File, "load", Verdict::Skip, why);
+        add_check(report, ReportSection::File, "calling", Verdict::Skip, why);
     } else {
         phase = "LoadLibrary";
         exports = load_exports(options.dll, identity, report);
@@ -251,7 +251,7 @@ static void run(Options& options, Report& report, bool interactive)
         if (exports.checkedFile)
             check_calling(exports, report);
         else
-            add_check(report, Group::File, "calling", Verdict::Skip, "not run: the loader took another file");
+            add_check(report, ReportSection::File, "calling", Verdict::Skip, "not run: the loader took another file");
     }
     phase = "the environment checks";
     Observations seen;

@@ -7,6 +7,10 @@
 
 #include "check/report.h"
 
+// Loading's two checks, reported after the file checks in this order.
+const char* const LOAD_CHECK = "load";
+const char* const CALLING_CHECK = "calling";
+
 // The loaded DLL and its exports; an export is nullptr when its name is not found.
 struct Exports {
     HMODULE module;

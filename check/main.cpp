@@ -194,26 +194,6 @@ static BOOL WINAPI console_event(DWORD event)
     return TRUE;
 }
 
-// The names of the failed checks that decide whether the file may be loaded, "" when none failed.
-static std::string failed_file_checks(const Report& report)
-{
-    std::string failed;
-    for (const CheckResult& check : report.checks)
-        if (check.verdict == Verdict::Fail &&
-            (check.name == "module-name" || check.name == "exports" || check.name == "imports"))
-            failed += (failed.empty() ? "" : ", ") + check.name;
-    return failed;
-}
-
-// Why the live checks cannot run on this desktop: a desktop or session check failed.
-static std::string live_blocked(const Report& report)
-{
-    for (const CheckResult& check : report.checks)
-        if (check.verdict == Verdict::Fail && (check.name == "desktop" || check.name == "session"))
-            return "not run: the " + check.name + " check failed, so no input can arrive here";
-    return "";
-}
-
 // Asks the user who double-clicked the checker whether to run the live checks now.
 static bool user_wants_live()
 {
@@ -231,17 +211,17 @@ static void run(Options& options, Report& report, bool interactive)
     const std::vector<uint8_t> bytes = read_file(options.dll, identity, report);
     if (!report.fatal.empty())
         return;
-    check_file(bytes, {BUILT_DLL_SHA256, BUILT_DLL_VERSION}, report);
+    const FileVerdict file = check_file(bytes, {BUILT_DLL_SHA256, BUILT_DLL_VERSION}, report);
     if (!report.fatal.empty())
         return;
     print(report.checker + ", checking " + report.dll + "\n\n" + checks_text(report, 0));
     report.out = print;
     Exports exports = {};
-    const std::string failed = failed_file_checks(report);
-    if (!failed.empty() && !options.force) {
-        const std::string why = "not run: the file failed " + failed + ", so it was not loaded (--force loads it anyway)";
-        add_check(report, ReportSection::File, "load", Verdict::Skip, why);
-        add_check(report, ReportSection::File, "calling", Verdict::Skip, why);
+    if (!file.loadable && !options.force) {
+        const std::string why =
+            "not run: the file failed " + file.failed + ", so it was not loaded (--force loads it anyway)";
+        add_check(report, ReportSection::File, LOAD_CHECK, Verdict::Skip, why);
+        add_check(report, ReportSection::File, CALLING_CHECK, Verdict::Skip, why);
     } else {
         phase = "LoadLibrary";
         exports = load_exports(options.dll, identity, report);
@@ -251,22 +231,21 @@ static void run(Options& options, Report& report, bool interactive)
         if (exports.checkedFile)
             check_calling(exports, report);
         else
-            add_check(report, ReportSection::File, "calling", Verdict::Skip, "not run: the loader took another file");
+            add_check(report, ReportSection::File, CALLING_CHECK, Verdict::Skip, "not run: the loader took another file");
     }
     phase = "the environment checks";
     Observations seen;
-    check_environment(report, seen);
+    const InputVerdict input = check_environment(report, seen);
     if (interactive && !options.live)
         options.live = user_wants_live();
     report.live = options.live;
     phase = "the live checks";
-    const std::string blocked = live_blocked(report);
     if (options.live) {
         if (exports.kevent == nullptr || exports.mevent == nullptr || exports.mspos == nullptr)
             skip_live(report, exports.module == nullptr ? "not run: the DLL was not loaded"
                                                         : "not run: the DLL lacks an export");
-        else if (!blocked.empty())
-            skip_live(report, blocked);
+        else if (!input.canArrive)
+            skip_live(report, "not run: the " + std::string(input.failed) + " check failed, so no input can arrive here");
         else
             check_live(exports, report, seen);
     }

@@ -14,6 +14,12 @@ enum class Verdict : uint8_t { Ok, Warn, Fail, Skip };
 // (Not Section: that is a section of a PE image.)
 enum class ReportSection : uint8_t { File, Environment, Live };
 
+// A check's verdict and what it saw, before it is recorded under the check's name.
+struct Outcome {
+    Verdict verdict;
+    std::string detail;
+};
+
 struct CheckResult {
     ReportSection section;
     std::string name;     // one word, hyphenated

@@ -1,5 +1,6 @@
 // mimicor-check: proves Mimicor.dll on this Windows and says why input does not arrive.
 //   mimicor-check [--live] [--force] [--json FILE] [PATH\TO\Mimicor.dll]
+//   mimicor-check --list-checks
 // Exit 0 when nothing failed, 1 when a check failed, 2 when the DLL could not be checked at all.
 #include <windows.h>
 
@@ -23,13 +24,16 @@
 static const uint64_t LARGEST_FILE = 64u << 20;
 
 static const char* const USAGE = "usage: mimicor-check [--live] [--force] [--json FILE] [PATH\\TO\\Mimicor.dll]\n"
+                                 "       mimicor-check --list-checks\n"
                                  "  --live    also type and click into a window of its own, after a countdown\n"
                                  "  --force   load the DLL even when its file checks failed\n"
-                                 "  --json    write the verdicts as JSON to FILE too";
+                                 "  --json    write the verdicts as JSON to FILE too\n"
+                                 "  --list-checks  print the section and name of every check, in the order they run";
 
 struct Options {
     bool live = false;
     bool force = false;
+    bool list = false;
     std::wstring json;  // "" for none
     std::wstring dll;
     bool help = false;
@@ -62,6 +66,8 @@ static Options parse(int argc, wchar_t** argv)
             options.live = true;
         else if (arg == L"--force")
             options.force = true;
+        else if (arg == L"--list-checks")
+            options.list = true;
         else if (arg == L"--json" && i + 1 < argc)
             options.json = argv[++i];
         else if (arg == L"--help" || arg == L"-h" || arg == L"/?")
@@ -194,6 +200,25 @@ static BOOL WINAPI console_event(DWORD event)
     return TRUE;
 }
 
+// Every check as its section and name, "file sha256", one a line, in the order a run reports them.
+static std::string check_list()
+{
+    const struct {
+        ReportSection section;
+        std::vector<const char*> names;
+    } sections[] = {
+        {ReportSection::File, file_check_names()},
+        {ReportSection::File, {LOAD_CHECK, CALLING_CHECK}},
+        {ReportSection::Environment, environment_check_names()},
+        {ReportSection::Live, live_check_names()},
+    };
+    std::string text;
+    for (const auto& section : sections)
+        for (const char* name : section.names)
+            text += std::string(section_name(section.section)) + " " + name + "\n";
+    return text;
+}
+
 // Asks the user who double-clicked the checker whether to run the live checks now.
 static bool user_wants_live()
 {
@@ -269,6 +294,10 @@ int wmain(int argc, wchar_t** argv)
     if (options.help || !options.error.empty()) {
         print((options.error.empty() ? "" : "mimicor-check: " + options.error + "\n") + USAGE + "\n");
         return options.help ? EXIT_PASSED : EXIT_CANNOT_CHECK;
+    }
+    if (options.list) {
+        print(check_list());
+        return EXIT_PASSED;
     }
     // Started by a double-click, the console would close before anyone could read it.
     const bool interactive = owns_console();

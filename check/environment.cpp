@@ -382,10 +382,7 @@ static const struct {
 
 std::vector<const char*> environment_check_names()
 {
-    std::vector<const char*> names;
-    for (const auto& check : ENVIRONMENT_CHECKS)
-        names.push_back(check.name);
-    return names;
+    return names_of(ENVIRONMENT_CHECKS);
 }
 
 InputVerdict check_environment(Report& report, Observations& seen)

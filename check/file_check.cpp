@@ -220,10 +220,7 @@ static const struct {
 
 std::vector<const char*> file_check_names()
 {
-    std::vector<const char*> names;
-    for (const auto& check : FILE_CHECKS)
-        names.push_back(check.name);
-    return names;
+    return names_of(FILE_CHECKS);
 }
 
 FileVerdict check_file(const std::vector<uint8_t>& bytes, const BuiltDll& built, Report& report)

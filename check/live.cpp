@@ -846,10 +846,7 @@ static void run_checks(Live& live)
 
 std::vector<const char*> live_check_names()
 {
-    std::vector<const char*> names;
-    for (const LiveCheck& check : LIVE_CHECKS)
-        names.push_back(check.name);
-    return names;
+    return names_of(LIVE_CHECKS);
 }
 
 void skip_live(Report& report, const std::string& reason)

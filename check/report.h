@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include <stddef.h>
+
 #include <string>
 #include <vector>
 
@@ -43,6 +45,16 @@ struct Report {
     std::string fatal;    // why the DLL could not be checked at all; empty when it could
     void (*out)(const std::string& text) = nullptr;  // prints each line as it comes, if set
 };
+
+// The names of a table of checks, each row with a name, in the table's order.
+template <typename Row, size_t N>
+std::vector<const char*> names_of(const Row (&rows)[N])
+{
+    std::vector<const char*> names;
+    for (const Row& row : rows)
+        names.push_back(row.name);
+    return names;
+}
 
 // Exit codes: nothing failed, a check failed, the DLL could not be checked at all.
 const int EXIT_PASSED = 0;

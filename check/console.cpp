@@ -1,31 +1,7 @@
-// Console output and input, and UTF-16 conversions.
+// Console output and input.
 #include "check/console.h"
 
 #include "check/utf8.h"
-
-std::string utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return "";
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                         nullptr);
-    std::string out(size > 0 ? size : 0, '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], size, nullptr, nullptr);
-    return valid_utf8(out);
-}
-
-std::wstring utf16(const std::string& text)
-{
-    const std::string valid = valid_utf8(text);
-    if (valid.empty())
-        return L"";
-    const int size = MultiByteToWideChar(CP_UTF8, 0, valid.data(), static_cast<int>(valid.size()), nullptr, 0);
-    std::wstring out(size > 0 ? size : 0, L'\0');
-    if (size > 0)
-        MultiByteToWideChar(CP_UTF8, 0, valid.data(), static_cast<int>(valid.size()), &out[0], size);
-    return out;
-}
 
 void print(const std::string& text)
 {

@@ -1,16 +1,10 @@
-// What mimicor-check prints and reads, and the system's UTF-16 as UTF-8: a console gets
-// UTF-16 through WriteConsoleW, whatever its code page; a file or pipe gets UTF-8 bytes.
+// What mimicor-check prints and reads: a console gets UTF-16 through WriteConsoleW,
+// whatever its code page; a file or pipe gets UTF-8 bytes.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
-
-// UTF-16 from the system as UTF-8; a lone surrogate becomes U+FFFD.
-std::string utf8(const std::wstring& text);
-
-// UTF-8 as UTF-16, for the system; an invalid byte becomes U+FFFD.
-std::wstring utf16(const std::string& text);
 
 // Prints UTF-8 text on standard output at once; an invalid byte shows as U+FFFD.
 void print(const std::string& text);

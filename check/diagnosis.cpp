@@ -2,6 +2,8 @@
 // most one finding; they run in the order a user should act on them.
 #include "check/diagnosis.h"
 
+#include "check/format.h"
+
 #include "include/mimicor.h"
 
 // The advice for an exact hold, the same wherever the timer comes up; Windows 11 also

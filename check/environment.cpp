@@ -6,8 +6,10 @@
 
 #include <vector>
 
-#include "check/console.h"
+#include "check/format.h"
+#include "check/pe.h"
 #include "check/system.h"
+#include "check/utf8.h"
 #include "include/mimicor.h"
 
 // WTSQuerySessionInformation's WTSConnectState and its two answers that matter here.
@@ -53,16 +55,17 @@ static const char* windows_name(uint32_t major, uint32_t minor, uint32_t build)
          : version == 600 ? "Windows Vista" : version >= 501 && version <= 502 ? "Windows XP" : "Windows";
 }
 
+// A monitor, as dpi and monitors read it (defined with the enumeration below).
+struct Monitor;
+
 // Windows version and build from RtlGetVersion, which no compatibility shim changes.
-static void check_windows(Report& report, Observations& seen)
+static Outcome check_windows(Observations& seen, const std::vector<Monitor>&)
 {
     auto get = system_functions().RtlGetVersion;
     OSVERSIONINFOEXW v = {};
     v.dwOSVersionInfoSize = sizeof v;
-    if (get == nullptr || get(&v) != 0) {
-        add_check(report, Group::Environment, "windows", Verdict::Warn, "version not available (RtlGetVersion)");
-        return;
-    }
+    if (get == nullptr || get(&v) != 0)
+        return {Verdict::Warn, "version not available (RtlGetVersion)"};
     seen.windowsMajor = v.dwMajorVersion;
     seen.windowsMinor = v.dwMinorVersion;
     seen.windowsBuild = v.dwBuildNumber;
@@ -79,51 +82,22 @@ static void check_windows(Report& report, Observations& seen)
         detail += " (" + release + ")";
     if (v.wServicePackMajor != 0)
         detail += format(", service pack %u", v.wServicePackMajor);
-    add_check(report, Group::Environment, "windows", Verdict::Ok, detail);
-}
-
-// A machine field value by name.
-static const char* machine_name(USHORT machine)
-{
-    return machine == 0x8664 ? "x64" : machine == 0xaa64 ? "ARM64" : machine == 0x14c ? "x86" : "another machine";
+    return {Verdict::Ok, detail};
 }
 
 // Whether this 32-bit process runs on 32-bit Windows or under WOW64 on 64-bit Windows.
-static void check_architecture(Report& report)
+static Outcome check_architecture(Observations&, const std::vector<Monitor>&)
 {
     auto wow2 = system_functions().IsWow64Process2;
     USHORT process = 0, native = 0;
-    if (wow2 != nullptr && wow2(GetCurrentProcess(), &process, &native)) {
-        add_check(report, Group::Environment, "architecture", Verdict::Ok,
-                  process == 0 ? format("32-bit Windows on %s", machine_name(native))
-                               : format("WOW64: a 32-bit process on %s Windows", machine_name(native)));
-        return;
-    }
+    if (wow2 != nullptr && wow2(GetCurrentProcess(), &process, &native))
+        return {Verdict::Ok, process == 0 ? format("32-bit Windows on %s", machine_name(native))
+                                          : format("WOW64: a 32-bit process on %s Windows", machine_name(native))};
     auto wow = system_functions().IsWow64Process;
     BOOL wow64 = FALSE;
-    if (wow == nullptr || !wow(GetCurrentProcess(), &wow64)) {
-        add_check(report, Group::Environment, "architecture", Verdict::Ok, "32-bit Windows (IsWow64Process not available)");
-        return;
-    }
-    add_check(report, Group::Environment, "architecture", Verdict::Ok,
-              wow64 ? "WOW64: a 32-bit process on 64-bit Windows" : "32-bit Windows");
-}
-
-uint32_t process_integrity(HANDLE process)
-{
-    HANDLE token;
-    if (!OpenProcessToken(process, TOKEN_QUERY, &token))
-        return 0;
-    uint8_t buffer[128];
-    DWORD size = 0;
-    uint32_t level = 0;
-    if (GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof buffer, &size)) {
-        PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid;
-        const uint8_t count = *GetSidSubAuthorityCount(sid);
-        level = count > 0 ? *GetSidSubAuthority(sid, count - 1) : 0;
-    }
-    CloseHandle(token);
-    return level;
+    if (wow == nullptr || !wow(GetCurrentProcess(), &wow64))
+        return {Verdict::Ok, "32-bit Windows (IsWow64Process not available)"};
+    return {Verdict::Ok, wow64 ? "WOW64: a 32-bit process on 64-bit Windows" : "32-bit Windows"};
 }
 
 // Whether this process's token is an elevated administrator's.
@@ -140,25 +114,18 @@ static bool elevated()
 }
 
 // This process's integrity level, which decides which windows its input reaches.
-static void check_integrity(Report& report, Observations& seen)
+static Outcome check_integrity(Observations& seen, const std::vector<Monitor>&)
 {
     seen.integrity = process_integrity(GetCurrentProcess());
-    if (seen.integrity == 0) {
-        add_check(report, Group::Environment, "integrity", Verdict::Ok,
-                  "not available (Windows before Vista has no integrity levels)");
-        return;
-    }
+    if (seen.integrity == 0)
+        return {Verdict::Ok, "not available (Windows before Vista has no integrity levels)"};
     const std::string level = format("%s (0x%04x)%s", integrity_name(seen.integrity), seen.integrity,
                                      elevated() ? ", elevated" : "");
     if (seen.integrity < INTEGRITY_MEDIUM)
-        add_check(report, Group::Environment, "integrity", Verdict::Warn,
-                  level + ": input from here does not reach windows of medium integrity or above");
-    else if (seen.integrity < INTEGRITY_HIGH)
-        add_check(report, Group::Environment, "integrity", Verdict::Ok,
-                  level + ": input reaches windows up to medium integrity, not programs run as administrator");
-    else
-        add_check(report, Group::Environment, "integrity", Verdict::Ok,
-                  level + ": input reaches windows up to " + integrity_name(seen.integrity) + " integrity");
+        return {Verdict::Warn, level + ": input from here does not reach windows of medium integrity or above"};
+    if (seen.integrity < INTEGRITY_HIGH)
+        return {Verdict::Ok, level + ": input reaches windows up to medium integrity, not programs run as administrator"};
+    return {Verdict::Ok, level + ": input reaches windows up to " + integrity_name(seen.integrity) + " integrity"};
 }
 
 // The name of a window station or desktop.
@@ -179,7 +146,7 @@ static void keep_name(char* field, size_t size, const std::string& name)
 // The session: which one, whether a user sees its window station, whether it is connected, and
 // whether it is remote. Session 0, a window station no one sees and a disconnected session
 // receive no input at all.
-static void check_session(Report& report, Observations& seen)
+static Outcome check_session(Observations& seen, const std::vector<Monitor>&)
 {
     DWORD session = 0;
     ProcessIdToSessionId(GetCurrentProcessId(), &session);
@@ -212,23 +179,19 @@ static void check_session(Report& report, Observations& seen)
     seen.remoteSession = remote ? Known::Yes : Known::No;
     const std::string where = format("session %lu", session) + state;
     if (session == 0)
-        add_check(report, Group::Environment, "session", Verdict::Fail,
-                  where + ": session 0, the services' session, which no user sees; input sent from it reaches no "
-                          "window a user works in");
-    else if (seen.interactiveStation == Known::No)
-        add_check(report, Group::Environment, "session", Verdict::Fail,
-                  where + ": the window station \"" + std::string(seen.windowStation) +
-                      "\" is not interactive (a service's), so no user sees it");
-    else if (seen.connection == Connection::Disconnected)
-        add_check(report, Group::Environment, "session", Verdict::Fail,
-                  where + ": a disconnected session receives no input until it is connected again");
-    else if (remote)
-        add_check(report, Group::Environment, "session", Verdict::Warn,
-                  where + ": a remote-desktop session, where input arrives only while its window is not minimised");
-    else
-        add_check(report, Group::Environment, "session", Verdict::Ok,
-                  where + ", not remote" +
-                      (session == WTSGetActiveConsoleSessionId() ? ", on the console" : ", another session has the console"));
+        return {Verdict::Fail, where + ": session 0, the services' session, which no user sees; input sent from it "
+                                       "reaches no window a user works in"};
+    if (seen.interactiveStation == Known::No)
+        return {Verdict::Fail, where + ": the window station \"" + std::string(seen.windowStation) +
+                                   "\" is not interactive (a service's), so no user sees it"};
+    if (seen.connection == Connection::Disconnected)
+        return {Verdict::Fail, where + ": a disconnected session receives no input until it is connected again"};
+    if (remote)
+        return {Verdict::Warn,
+                where + ": a remote-desktop session, where input arrives only while its window is not minimised"};
+    return {Verdict::Ok, where + ", not remote" +
+                             (session == WTSGetActiveConsoleSessionId() ? ", on the console"
+                                                                        : ", another session has the console")};
 }
 
 // The desktops that secure input: the sign-in and lock screen, the screen saver's, a dropped connection's.
@@ -240,7 +203,7 @@ static bool secure_desktop(const std::string& name)
 
 // Whether the desktop that receives input is the one this program runs on, and the normal one,
 // not a locked or secure desktop.
-static void check_desktop(Report& report, Observations& seen)
+static Outcome check_desktop(Observations& seen, const std::vector<Monitor>&)
 {
     keep_name(seen.threadDesktopName, sizeof seen.threadDesktopName, object_name(GetThreadDesktop(GetCurrentThreadId())));
     HDESK desktop = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
@@ -248,11 +211,9 @@ static void check_desktop(Report& report, Observations& seen)
         const DWORD error = GetLastError();
         seen.inputDesktop = InputDesktop::Unopened;
         const bool noUser = seen.sessionZero == Known::Yes || seen.interactiveStation == Known::No;
-        add_check(report, Group::Environment, "desktop", Verdict::Fail,
-                  format("the input desktop cannot be opened (error %lu): ", error) +
-                      (noUser ? "this program runs where no user is (see session)"
-                              : "the workstation is locked or a secure desktop is up"));
-        return;
+        return {Verdict::Fail, format("the input desktop cannot be opened (error %lu): ", error) +
+                                   (noUser ? "this program runs where no user is (see session)"
+                                           : "the workstation is locked or a secure desktop is up")};
     }
     const std::string name = object_name(desktop);
     CloseDesktop(desktop);
@@ -261,18 +222,14 @@ static void check_desktop(Report& report, Observations& seen)
     seen.inputDesktop = lstrcmpiA(name.c_str(), "Default") == 0 ? InputDesktop::Normal
                       : secure_desktop(name) ? InputDesktop::Secure : InputDesktop::Other;
     if (!own.empty() && lstrcmpiA(own.c_str(), name.c_str()) != 0)
-        add_check(report, Group::Environment, "desktop", Verdict::Fail,
-                  "this program runs on the desktop \"" + own + "\", but input goes to \"" + name +
-                      "\": input from another desktop is dropped");
-    else if (seen.inputDesktop == InputDesktop::Normal)
-        add_check(report, Group::Environment, "desktop", Verdict::Ok, "the input desktop is \"" + name + "\", the normal one");
-    else if (seen.inputDesktop == InputDesktop::Secure)
-        add_check(report, Group::Environment, "desktop", Verdict::Fail,
-                  "the input desktop is \"" + name + "\": the workstation is locked or a secure desktop is up");
-    else
-        add_check(report, Group::Environment, "desktop", Verdict::Warn,
-                  "the input desktop is \"" + name + "\", a program's own, not \"Default\": input reaches the "
-                  "programs on it, as this one is");
+        return {Verdict::Fail, "this program runs on the desktop \"" + own + "\", but input goes to \"" + name +
+                                   "\": input from another desktop is dropped"};
+    if (seen.inputDesktop == InputDesktop::Normal)
+        return {Verdict::Ok, "the input desktop is \"" + name + "\", the normal one"};
+    if (seen.inputDesktop == InputDesktop::Secure)
+        return {Verdict::Fail, "the input desktop is \"" + name + "\": the workstation is locked or a secure desktop is up"};
+    return {Verdict::Warn, "the input desktop is \"" + name + "\", a program's own, not \"Default\": input reaches the "
+                                                           "programs on it, as this one is"};
 }
 
 // This process's DPI awareness, from the newest query this Windows has.
@@ -341,7 +298,7 @@ static std::vector<Monitor> monitors()
 
 // This program's DPI awareness, and what a DPI-unaware host gets on each monitor: Windows
 // scales such a host's coordinates on every monitor above 100%.
-static void check_dpi(const std::vector<Monitor>& screens, Report& report, Observations& seen)
+static Outcome check_dpi(Observations& seen, const std::vector<Monitor>& screens)
 {
     const char* how = "";
     seen.awareness = process_awareness(&how);
@@ -370,11 +327,11 @@ static void check_dpi(const std::vector<Monitor>& screens, Report& report, Obser
     else
         detail += "a DPI-unaware host is scaled" + scaled +
                   (unscaled.empty() ? "" : format(", not on monitor%s ", unscaled_count > 1 ? "s" : "") + unscaled);
-    add_check(report, Group::Environment, "dpi", Verdict::Ok, detail);
+    return {Verdict::Ok, detail};
 }
 
 // How many monitors, where each is, and the virtual screen's bounds.
-static void check_monitors(const std::vector<Monitor>& screens, Report& report)
+static Outcome check_monitors(Observations&, const std::vector<Monitor>& screens)
 {
     const int32_t left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int32_t right = left + GetSystemMetrics(SM_CXVIRTUALSCREEN), bottom = top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
@@ -387,26 +344,15 @@ static void check_monitors(const std::vector<Monitor>& screens, Report& report)
     detail += format("; virtual screen (%d, %d) to (%d, %d)", left, top, right, bottom);
     if (left < 0 || top < 0)
         detail += ": negative coordinates, a monitor left of or above the primary one, are normal and supported";
-    add_check(report, Group::Environment, "monitors", screens.empty() ? Verdict::Warn : Verdict::Ok, detail);
-}
-
-TimerResolution timer_resolution()
-{
-    auto query = system_functions().NtQueryTimerResolution;
-    ULONG coarsest = 0, finest = 0, current = 0;
-    if (query == nullptr || query(&coarsest, &finest, &current) != 0)
-        return {0, 0, 0};
-    return {static_cast<uint32_t>(coarsest), static_cast<uint32_t>(finest), static_cast<uint32_t>(current)};
+    return {screens.empty() ? Verdict::Warn : Verdict::Ok, detail};
 }
 
 // The system timer's resolutions and the hold they imply for a host.
-static void check_timer(Report& report, Observations& seen)
+static Outcome check_timer(Observations& seen, const std::vector<Monitor>&)
 {
     const TimerResolution timer = timer_resolution();
-    if (timer.current == 0) {
-        add_check(report, Group::Environment, "timer", Verdict::Warn, "resolution not available (NtQueryTimerResolution)");
-        return;
-    }
+    if (timer.current == 0)
+        return {Verdict::Warn, "resolution not available (NtQueryTimerResolution)"};
     seen.timerCoarsest = timer.coarsest;
     seen.timerFinest = timer.finest;
     seen.timerCurrent = timer.current;
@@ -417,18 +363,37 @@ static void check_timer(Report& report, Observations& seen)
                          hold_range_text(process_tick(perProcess, false, timer.coarsest, timer.current)) + " here";
     if (perProcess)
         detail += " (the timer is per process: a host gets a finer tick only when it asks with timeBeginPeriod)";
-    add_check(report, Group::Environment, "timer", Verdict::Ok, detail);
+    return {Verdict::Ok, detail};
 }
 
-void check_environment(Report& report, Observations& seen)
+// The environment checks in the order they run, each with what it reads besides the
+// observations it fills. A FAIL of one marked as deciding input means that no input can
+// arrive on this desktop at all.
+static const struct {
+    const char* name;
+    Outcome (*run)(Observations& seen, const std::vector<Monitor>& screens);
+    bool decidesInput;
+} ENVIRONMENT_CHECKS[] = {
+    {"windows", check_windows, false}, {"architecture", check_architecture, false},
+    {"integrity", check_integrity, false}, {"session", check_session, true},
+    {"desktop", check_desktop, true}, {"dpi", check_dpi, false},
+    {"monitors", check_monitors, false}, {"timer", check_timer, false},
+};
+
+std::vector<const char*> environment_check_names()
 {
-    check_windows(report, seen);
-    check_architecture(report);
-    check_integrity(report, seen);
-    check_session(report, seen);
-    check_desktop(report, seen);
+    return names_of(ENVIRONMENT_CHECKS);
+}
+
+InputVerdict check_environment(Report& report, Observations& seen)
+{
     const std::vector<Monitor> screens = monitors();
-    check_dpi(screens, report, seen);
-    check_monitors(screens, report);
-    check_timer(report, seen);
+    InputVerdict input = {true, ""};
+    for (const auto& check : ENVIRONMENT_CHECKS) {
+        const Outcome outcome = check.run(seen, screens);
+        add_check(report, ReportSection::Environment, check.name, outcome.verdict, outcome.detail);
+        if (check.decidesInput && outcome.verdict == Verdict::Fail && input.canArrive)
+            input = {false, check.name};
+    }
+    return input;
 }

@@ -2,25 +2,20 @@
 // as they decide whether synthesized input arrives. They send no input.
 #pragma once
 
-#include <windows.h>
-
-#include <stdint.h>
+#include <vector>
 
 #include "check/diagnosis.h"
 #include "check/report.h"
 
-// The system timer's resolutions, in 100 ns units; all 0 when they cannot be read.
-struct TimerResolution {
-    uint32_t coarsest;
-    uint32_t finest;
-    uint32_t current;
+// What the environment checks decide for the live checks: whether input can arrive here at
+// all, and if not, the check whose failure says so.
+struct InputVerdict {
+    bool canArrive;
+    const char* failed;  // "" when input can arrive
 };
 
-// Asks NtQueryTimerResolution, looked up in ntdll.
-TimerResolution timer_resolution();
-
 // Adds the environment checks to the report and what they found to the observations.
-void check_environment(Report& report, Observations& seen);
+InputVerdict check_environment(Report& report, Observations& seen);
 
-// The integrity level of a process (a handle with query rights), 0 when it cannot be read.
-uint32_t process_integrity(HANDLE process);
+// The environment checks' names, in the order they run.
+std::vector<const char*> environment_check_names();

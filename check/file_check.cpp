@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "check/expected.h"
+#include "check/format.h"
 #include "check/sha256.h"
 
 // Why the machine field rules the file out; empty for 32-bit x86.
@@ -14,7 +15,7 @@ static std::string machine_problem(uint16_t machine)
         return "";
     if (machine == MACHINE_AMD64 || machine == MACHINE_ARM64)
         return format("a 64-bit DLL (machine %s, 0x%04x); Mimicor.dll is 32-bit x86 (0x%x)",
-                      machine == MACHINE_AMD64 ? "x64" : "ARM64", machine, MACHINE_I386);
+                      machine_name(machine), machine, MACHINE_I386);
     return format("wrong machine 0x%04x; Mimicor.dll is 32-bit x86 (0x%x)", machine, MACHINE_I386);
 }
 
@@ -61,15 +62,30 @@ static std::string expected_exports_text()
     return text;
 }
 
-// The module name in the export table.
-static void check_module_name(const ExportTable& exports, Report& report)
+// What the file checks read: the bytes, the image parsed from them, its export table, and the DLL
+// this checker was built with.
+struct FileFacts {
+    const std::vector<uint8_t>& bytes;
+    const Image& image;
+    const ExportTable& exports;
+    const BuiltDll& built;
+};
+
+// What the file is: a 32-bit DLL, which image_problem has already made sure of, its size and sections.
+static Outcome check_kind(const FileFacts& file)
 {
-    if (exports.moduleName == EXPECTED_MODULE_NAME)
-        add_check(report, Group::File, "module-name", Verdict::Ok, exports.moduleName);
-    else
-        add_check(report, Group::File, "module-name", Verdict::Fail,
-                  "the export table names the module \"" + exports.moduleName + "\", not \"" + EXPECTED_MODULE_NAME +
-                      "\"");
+    return {Verdict::Ok, format("32-bit x86 PE DLL, %llu bytes, %llu sections",
+                                static_cast<unsigned long long>(file.bytes.size()),
+                                static_cast<unsigned long long>(file.image.sections.size()))};
+}
+
+// The module name in the export table.
+static Outcome check_module_name(const FileFacts& file)
+{
+    const std::string& name = file.exports.moduleName;
+    if (name == EXPECTED_MODULE_NAME)
+        return {Verdict::Ok, name};
+    return {Verdict::Fail, "the export table names the module \"" + name + "\", not \"" + EXPECTED_MODULE_NAME + "\""};
 }
 
 // Whether an export's address lies inside the export directory, which makes it a forwarder.
@@ -79,12 +95,13 @@ static bool is_forwarder(const Image& image, const Export& e)
 }
 
 // The three decorated names at ordinals 1 to 3, base 1, nothing else, no forwarders.
-static void check_exports(const Image& image, const ExportTable& exports, Report& report)
+static Outcome check_exports(const FileFacts& file)
 {
+    const ExportTable& exports = file.exports;
     std::string found, problems;
     for (const Export& e : exports.named) {
         found += format("%s%s @%u", found.empty() ? "" : ", ", e.name.c_str(), e.ordinal);
-        if (is_forwarder(image, e))
+        if (is_forwarder(file.image, e))
             problems += "; " + e.name + " is a forwarder";
     }
     if (found.empty())
@@ -96,9 +113,8 @@ static void check_exports(const Image& image, const ExportTable& exports, Report
     if (found != expected_exports_text())
         problems += "; expected " + expected_exports_text();
     if (problems.empty())
-        add_check(report, Group::File, "exports", Verdict::Ok, found + format(", base %u, no forwarders", exports.base));
-    else
-        add_check(report, Group::File, "exports", Verdict::Fail, found + problems);
+        return {Verdict::Ok, found + format(", base %u, no forwarders", exports.base)};
+    return {Verdict::Fail, found + problems};
 }
 
 // A DLL name in lowercase, as the loader compares them.
@@ -141,8 +157,9 @@ static std::string imports_text(std::map<std::string, std::vector<std::string>> 
 }
 
 // Exactly the seven functions from KERNEL32.dll and USER32.dll; no delay or bound imports.
-static void check_imports(const Image& image, Report& report)
+static Outcome check_imports(const FileFacts& file)
 {
+    const Image& image = file.image;
     const std::map<std::string, std::vector<std::string>> imports = read_imports(image);
     std::string problems;
     uint32_t total = 0;
@@ -161,55 +178,65 @@ static void check_imports(const Image& image, Report& report)
         problems += "; a delay-import table";
     if (image.directorySize[BOUND_IMPORTS] != 0)
         problems += "; a bound-import table";
-    add_check(report, Group::File, "imports", problems.empty() ? Verdict::Ok : Verdict::Fail, imports_text(imports) + problems);
+    return {problems.empty() ? Verdict::Ok : Verdict::Fail, imports_text(imports) + problems};
 }
 
 // The file version from the version resource, against the version this checker was built for.
-static void check_version(const Image& image, const BuiltDll& built, Report& report)
+static Outcome check_version(const FileFacts& file)
 {
-    const VersionInfo info = read_version(image);
-    if (info.tooLarge) {
-        add_check(report, Group::File, "version", Verdict::Fail, "version resource too large to read");
-        return;
-    }
-    if (!info.found) {
-        add_check(report, Group::File, "version", Verdict::Warn, "no version resource");
-        return;
-    }
+    const VersionInfo info = read_version(file.image);
+    if (info.tooLarge)
+        return {Verdict::Fail, "version resource too large to read"};
+    if (!info.found)
+        return {Verdict::Warn, "no version resource"};
     const std::string fixed = format("%u.%u.%u", info.fileVersion[0], info.fileVersion[1], info.fileVersion[2]);
     const std::string full = fixed + format(".%u", info.fileVersion[3]);
-    if (fixed == built.version)
-        add_check(report, Group::File, "version", Verdict::Ok, full);
-    else
-        add_check(report, Group::File, "version", Verdict::Warn,
-                  full + ", this checker was built with " + std::string(built.version));
+    if (fixed == file.built.version)
+        return {Verdict::Ok, full};
+    return {Verdict::Warn, full + ", this checker was built with " + std::string(file.built.version)};
 }
 
 // The SHA-256, and whether the file is byte-identical to the DLL this checker was built with.
-static void check_hash(const std::vector<uint8_t>& bytes, const BuiltDll& built, Report& report)
+static Outcome check_hash(const FileFacts& file)
 {
-    const std::string hash = sha256_hex(bytes.data(), bytes.size());
+    const BuiltDll& built = file.built;
+    const std::string hash = sha256_hex(file.bytes.data(), file.bytes.size());
     if (hash == built.sha256)
-        add_check(report, Group::File, "sha256", Verdict::Ok,
-                  hash + ": byte-identical to the Mimicor.dll " + built.version + " this checker was built with");
-    else
-        add_check(report, Group::File, "sha256", Verdict::Warn,
-                  hash + ": not the Mimicor.dll " + built.version + " this checker was built with (" + built.sha256 + ")");
+        return {Verdict::Ok, hash + ": byte-identical to the Mimicor.dll " + built.version + " this checker was built with"};
+    return {Verdict::Warn,
+            hash + ": not the Mimicor.dll " + built.version + " this checker was built with (" + built.sha256 + ")"};
 }
 
-void check_file(const std::vector<uint8_t>& bytes, const BuiltDll& built, Report& report)
+// The file checks in the order they run. A file that fails one marked as deciding loading
+// is not Mimicor's code (another module, other exports or imports), so it is not loaded.
+static const struct {
+    const char* name;
+    Outcome (*run)(const FileFacts& file);
+    bool decidesLoading;
+} FILE_CHECKS[] = {
+    {"file", check_kind, false},      {"module-name", check_module_name, true}, {"exports", check_exports, true},
+    {"imports", check_imports, true}, {"version", check_version, false},        {"sha256", check_hash, false},
+};
+
+std::vector<const char*> file_check_names()
+{
+    return names_of(FILE_CHECKS);
+}
+
+FileVerdict check_file(const std::vector<uint8_t>& bytes, const BuiltDll& built, Report& report)
 {
     const Image image = parse_image(bytes);
     report.fatal = image_problem(image);
     if (!report.fatal.empty())
-        return;
-    add_check(report, Group::File, "file", Verdict::Ok,
-              format("32-bit x86 PE DLL, %llu bytes, %llu sections", static_cast<unsigned long long>(bytes.size()),
-                     static_cast<unsigned long long>(image.sections.size())));
+        return {false, ""};
     const ExportTable exports = read_exports(image);
-    check_module_name(exports, report);
-    check_exports(image, exports, report);
-    check_imports(image, report);
-    check_version(image, built, report);
-    check_hash(bytes, built, report);
+    const FileFacts file = {bytes, image, exports, built};
+    std::string failed;
+    for (const auto& check : FILE_CHECKS) {
+        const Outcome outcome = check.run(file);
+        add_check(report, ReportSection::File, check.name, outcome.verdict, outcome.detail);
+        if (check.decidesLoading && outcome.verdict == Verdict::Fail)
+            failed += (failed.empty() ? "" : ", ") + std::string(check.name);
+    }
+    return {failed.empty(), failed};
 }

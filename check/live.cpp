@@ -6,12 +6,15 @@
 #include <mmsystem.h>
 #include <string.h>
 
+#include <iterator>
+
 #include "check/console.h"
-#include "check/environment.h"
+#include "check/format.h"
 #include "check/hooks.h"
 #include "check/live_window.h"
 #include "check/probe.h"
 #include "check/system.h"
+#include "check/utf8.h"
 #include "include/mimicor.h"
 
 // The word typed into the edit box: capitals are Shift combinations.
@@ -22,13 +25,6 @@ static const char* const TYPED_WORD = "TypeOK";
 static const uint32_t HOLD_PRESSES = 10;
 static const int32_t HOLD_KEY = VK_END;
 
-// The live checks' names, in the order they run.
-static const char* const LIVE_CHECKS[] = {"hook",         "foreground",      "calling-kevent",
-                                          "keys-seen",    "keys-typed",      "hold",
-                                          "hold-1ms",     "cursor-absolute", "cursor-relative",
-                                          "click",        "double-click",    "cursor-negative",
-                                          "restore"};
-
 // Why a check the run did not reach is skipped.
 static const char* const STOPPED_BEFORE = "not run: the live checks stopped before it (see stopped)";
 
@@ -38,6 +34,14 @@ struct Scene {
     HWND foreground;
 };
 
+struct Live;
+
+// A live check: its name, and the step that runs it and records its verdict under that name.
+struct LiveCheck {
+    const char* name;
+    void (*run)(Live& live);
+};
+
 struct Live {
     const Exports& dll;
     Report& report;
@@ -45,6 +49,8 @@ struct Live {
     LiveWindow window;
     Scene before;
     bool stopped;  // a reason to stop was found; nothing more is sent
+    const LiveCheck* check;  // the check running
+    bool concluded;          // whether it has recorded its verdict
 };
 
 // The run in progress, for stop_live and abandon_live; a stop asked from another thread;
@@ -211,7 +217,14 @@ static void stop(Live& live, const std::string& why)
     if (live.stopped)
         return;
     live.stopped = true;
-    add_check(live.report, Group::Live, "stopped", Verdict::Fail, why + "; the live checks stopped here");
+    add_check(live.report, ReportSection::Live, "stopped", Verdict::Fail, why + "; the live checks stopped here");
+}
+
+// Records the verdict of the check running, under its name.
+static void conclude(Live& live, Verdict verdict, const std::string& detail)
+{
+    add_check(live.report, ReportSection::Live, live.check->name, verdict, detail);
+    live.concluded = true;
 }
 
 // Whether the run may go on: nothing asked it to stop and no one touched the keyboard or mouse.
@@ -269,12 +282,11 @@ static void check_hook(Live& live)
     const bool seen = hooks_injected_moves() >= 2;
     live.seen.controlSeen = seen ? Known::Yes : Known::No;
     if (seen)
-        add_check(live.report, Group::Live, "hook", Verdict::Ok,
-                  "a mouse move that mimicor-check sent itself reached its low-level hooks");
+        conclude(live, Verdict::Ok, "a mouse move that mimicor-check sent itself reached its low-level hooks");
     else
-        add_check(live.report, Group::Live, "hook", Verdict::Fail,
-                  "a mouse move that mimicor-check sent itself did not reach its own low-level hooks: input is "
-                  "blocked (see Diagnosis)");
+        conclude(live, Verdict::Fail,
+                 "a mouse move that mimicor-check sent itself did not reach its own low-level hooks: input is "
+                 "blocked (see Diagnosis)");
 }
 
 // Clicks or double-clicks the left button (action MIMICOR_LEFT_CLICK or MIMICOR_LEFT_DOUBLE_CLICK)
@@ -320,12 +332,12 @@ static void check_foreground(Live& live)
     const std::string click = format("a click through _mevent@16 at (%ld, %ld), offset (%ld, %ld) from ", at.x, at.y,
                                      offset.x, offset.y) + from + ",";
     if (taken && matched == 2) {
-        add_check(live.report, Group::Live, "foreground", Verdict::Ok, click + " made this window the foreground one");
+        conclude(live, Verdict::Ok, click + " made this window the foreground one");
         return;
     }
-    add_check(live.report, Group::Live, "foreground", Verdict::Fail,
-              click + format(" reached the hook as %ld of its 2 button events; the foreground window is now ",
-                             static_cast<long>(matched)) + note_front_window(live));
+    conclude(live, Verdict::Fail,
+             click + format(" reached the hook as %ld of its 2 button events; the foreground window is now ",
+                            static_cast<long>(matched)) + note_front_window(live));
 }
 
 // _kevent@16 through the calling-convention probe, with a Shift press.
@@ -343,11 +355,11 @@ static void check_calling_kevent(Live& live)
         matched += events[i].key && hook_key_is(events[i].code, VK_SHIFT) && (events[i].flags & LLKHF_INJECTED) != 0;
     count_events(live.seen, 2, matched);
     if (problem.empty())
-        add_check(live.report, Group::Live, "calling-kevent", Verdict::Ok,
-                  "_kevent@16(VK_SHIFT, 0, 0, 0) returns 0, removes its 16 bytes of arguments and keeps EBX, ESI, "
-                  "EDI and EBP");
+        conclude(live, Verdict::Ok,
+                 "_kevent@16(VK_SHIFT, 0, 0, 0) returns 0, removes its 16 bytes of arguments and keeps EBX, ESI, "
+                 "EDI and EBP");
     else
-        add_check(live.report, Group::Live, "calling-kevent", Verdict::Fail, problem.substr(2));
+        conclude(live, Verdict::Fail, problem.substr(2));
 }
 
 struct KeyEvent {
@@ -406,8 +418,8 @@ static int32_t type_word(Live& live, KeyEvent* expected)
     return static_cast<int32_t>(total);
 }
 
-// _kevent@16 types the word into the edit box: the hook sees each event, the box reads it back.
-static void check_typing(Live& live)
+// _kevent@16 types the word into the edit box: the hook sees each event, injected, in order.
+static void check_keys_seen(Live& live)
 {
     SetFocus(live.window.edit);
     SetWindowTextA(live.window.edit, "");
@@ -424,26 +436,30 @@ static void check_typing(Live& live)
     const uint32_t matched = compare_keys(events, n, expected, static_cast<uint32_t>(total), &why);
     count_events(live.seen, static_cast<uint32_t>(total), matched);
     if (why.empty())
-        add_check(live.report, Group::Live, "keys-seen", Verdict::Ok,
-                  format("the hook saw all %ld key events of \"%s\", each injected, with the right codes, in order "
-                         "(Shift released before the letter)", static_cast<long>(total), TYPED_WORD));
+        conclude(live, Verdict::Ok,
+                 format("the hook saw all %ld key events of \"%s\", each injected, with the right codes, in order "
+                        "(Shift released before the letter)", static_cast<long>(total), TYPED_WORD));
     else
-        add_check(live.report, Group::Live, "keys-seen", Verdict::Fail,
-                  "typing \"" + std::string(TYPED_WORD) + "\": " + why);
+        conclude(live, Verdict::Fail, "typing \"" + std::string(TYPED_WORD) + "\": " + why);
+}
+
+// The edit box reads back the word the check before typed.
+static void check_keys_typed(Live& live)
+{
     wchar_t text[64] = L"";
     GetWindowTextW(live.window.edit, text, 64);
     const std::string typed_text = utf8(text);
     const bool typed = typed_text == TYPED_WORD;
     live.seen.textTyped = typed ? Known::Yes : Known::No;
     if (typed) {
-        add_check(live.report, Group::Live, "keys-typed", Verdict::Ok, "the edit box reads back \"" + typed_text + "\"");
+        conclude(live, Verdict::Ok, "the edit box reads back \"" + typed_text + "\"");
         return;
     }
-    add_check(live.report, Group::Live, "keys-typed", Verdict::Fail,
-              "the edit box reads \"" + typed_text + "\", not \"" + TYPED_WORD + "\"; the foreground window is " +
-                  note_front_window(live) +
-                  format("; keyboard layout %08lx",
-                         static_cast<unsigned long>(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0)))));
+    conclude(live, Verdict::Fail,
+             "the edit box reads \"" + typed_text + "\", not \"" + TYPED_WORD + "\"; the foreground window is " +
+                 note_front_window(live) +
+                 format("; keyboard layout %08lx",
+                        static_cast<unsigned long>(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0)))));
 }
 
 // Sorts a few values in place (insertion sort).
@@ -490,36 +506,39 @@ static double median(const double* values, uint32_t count)
 
 // Measures and judges the holds by the tick the timer gives this process; returns the median,
 // 0 when none was measured.
-static double judge_holds(Live& live, const char* name, const char* how, const TimerFacts& timer)
+static double judge_holds(Live& live, const char* how, const TimerFacts& timer)
 {
     double holds[HOLD_PRESSES];
     const int32_t got = measure_holds(live, holds);
     if (got < 0)
         return 0;
     if (got < static_cast<int32_t>(HOLD_PRESSES)) {
-        add_check(live.report, Group::Live, name, Verdict::Fail,
-                  format("the hook saw %ld of %u presses of End %s", static_cast<long>(got), HOLD_PRESSES, how));
+        conclude(live, Verdict::Fail,
+                 format("the hook saw %ld of %u presses of End %s", static_cast<long>(got), HOLD_PRESSES, how));
         return got > 0 ? median(holds, static_cast<uint32_t>(got)) : 0;
     }
     const double middle = median(holds, HOLD_PRESSES);
     const HoldJudgement judgement = judge_hold(timer, middle, holds[0], holds[HOLD_PRESSES - 1], HOLD_PRESSES, how);
-    add_check(live.report, Group::Live, name, judgement.verdict, judgement.text);
+    conclude(live, judgement.verdict, judgement.text);
     return middle;
 }
 
-// The key hold as the process is, and again inside timeBeginPeriod(1).
-static void check_holds(Live& live)
+// The key hold as the process is.
+static void check_hold(Live& live)
 {
     Observations& seen = live.seen;
     const bool perProcess = timer_per_process(seen.windowsMajor, seen.windowsBuild);
-    seen.holdMs = judge_holds(live, "hold", "as the process is",
-                              {seen.timerCoarsest, seen.timerCurrent, perProcess, false});
-    if (live.stopped)
-        return;
+    seen.holdMs = judge_holds(live, "as the process is", {seen.timerCoarsest, seen.timerCurrent, perProcess, false});
+}
+
+// The key hold inside timeBeginPeriod(1).
+static void check_hold_fine(Live& live)
+{
+    Observations& seen = live.seen;
+    const bool perProcess = timer_per_process(seen.windowsMajor, seen.windowsBuild);
     timeBeginPeriod(1);
     const uint32_t fine = timer_resolution().current;
-    seen.holdFineMs = judge_holds(live, "hold-1ms", "inside timeBeginPeriod(1)",
-                                  {seen.timerCoarsest, fine, perProcess, true});
+    seen.holdFineMs = judge_holds(live, "inside timeBeginPeriod(1)", {seen.timerCoarsest, fine, perProcess, true});
     timeEndPeriod(1);
 }
 
@@ -575,12 +594,11 @@ static void check_cursor_absolute(Live& live)
     const std::string call_text = format("_mspos@16(NULL, %ld, %ld, 1) returned %ld", want.x, want.y,
                                          static_cast<long>(placed.result));
     if (placed.exact && placed.result == MIMICOR_OK && placed.stray == 0)
-        add_check(live.report, Group::Live, "cursor-absolute", Verdict::Ok,
-                  call_text + ", the cursor is exactly there, no key or button event");
+        conclude(live, Verdict::Ok, call_text + ", the cursor is exactly there, no key or button event");
     else
-        add_check(live.report, Group::Live, "cursor-absolute", Verdict::Fail,
-                  call_text + format(", the cursor is at (%ld, %ld), %u key or button events", placed.got.x,
-                                     placed.got.y, placed.stray));
+        conclude(live, Verdict::Fail,
+                 call_text + format(", the cursor is at (%ld, %ld), %u key or button events", placed.got.x,
+                                    placed.got.y, placed.stray));
 }
 
 // _mspos@16 relative to the main window, through a record holding its handle where the header
@@ -611,17 +629,16 @@ static void check_cursor_relative(Live& live)
     note_cursor(live.seen, exact, want, got);
     const std::string call_text = format("_mspos@16(record, %d, %d, 0) returned %ld", x, y, static_cast<long>(result));
     if (!untouched)
-        add_check(live.report, Group::Live, "cursor-relative", Verdict::Fail,
-                  call_text + " and wrote into the host's record, which it must only read");
+        conclude(live, Verdict::Fail, call_text + " and wrote into the host's record, which it must only read");
     else if (exact && activated && result == MIMICOR_OK)
-        add_check(live.report, Group::Live, "cursor-relative", Verdict::Ok,
-                  call_text + format(", activated this window and put the cursor at (%ld, %ld), (%d, %d) from its "
-                                     "outer corner", got.x, got.y, x + MIMICOR_HOST_ORIGIN_X, y + MIMICOR_HOST_ORIGIN_Y));
+        conclude(live, Verdict::Ok,
+                 call_text + format(", activated this window and put the cursor at (%ld, %ld), (%d, %d) from its "
+                                    "outer corner", got.x, got.y, x + MIMICOR_HOST_ORIGIN_X, y + MIMICOR_HOST_ORIGIN_Y));
     else
-        add_check(live.report, Group::Live, "cursor-relative", Verdict::Fail,
-                  call_text + format(", the cursor is at (%ld, %ld), expected (%ld, %ld); this window is %sactive%s",
-                                     got.x, got.y, want.x, want.y, activated ? "" : "not ",
-                                     scene ? "" : " (the other window could not be activated first)"));
+        conclude(live, Verdict::Fail,
+                 call_text + format(", the cursor is at (%ld, %ld), expected (%ld, %ld); this window is %sactive%s",
+                                    got.x, got.y, want.x, want.y, activated ? "" : "not ",
+                                    scene ? "" : " (the other window could not be activated first)"));
 }
 
 // A click through _mevent@16 into the edit box moves the caret to the character clicked.
@@ -644,10 +661,10 @@ static void check_click(Live& live)
     const std::string click = format("a click through _mevent@16 at (%ld, %ld), between \"%.*s\" and \"%s\",", at.x,
                                      at.y, static_cast<int>(target), TYPED_WORD, TYPED_WORD + target);
     if (start == target && end == target)
-        add_check(live.report, Group::Live, "click", Verdict::Ok, click + format(" moved the caret from 0 to %u", target));
+        conclude(live, Verdict::Ok, click + format(" moved the caret from 0 to %u", target));
     else
-        add_check(live.report, Group::Live, "click", Verdict::Fail,
-                  click + format(" left the selection at %lu to %lu, expected the caret at %u", start, end, target));
+        conclude(live, Verdict::Fail,
+                 click + format(" left the selection at %lu to %lu, expected the caret at %u", start, end, target));
 }
 
 // A double click through _mevent@16 delivers WM_LBUTTONDBLCLK to a window whose class asks for it.
@@ -666,17 +683,17 @@ static void check_double_click(Live& live)
         ok = got[i].message == wanted[i] && got[i].point.x == BLANK_X && got[i].point.y == BLANK_Y;
     const std::string click = format("a double click through _mevent@16 at (%ld, %ld)", at.x, at.y);
     if (ok) {
-        add_check(live.report, Group::Live, "double-click", Verdict::Ok,
-                  click + format(" delivered down, up, WM_LBUTTONDBLCLK and up at (%d, %d) in the window", BLANK_X,
-                                 BLANK_Y));
+        conclude(live, Verdict::Ok,
+                 click + format(" delivered down, up, WM_LBUTTONDBLCLK and up at (%d, %d) in the window", BLANK_X,
+                                BLANK_Y));
         return;
     }
     std::string seen_text;
     for (uint32_t i = 0; i < count; ++i)
         seen_text += format("%s0x%04x", i > 0 ? ", " : "", got[i].message);
-    add_check(live.report, Group::Live, "double-click", Verdict::Fail,
-              click + format(": the window received %u button messages (%s), not down, up, WM_LBUTTONDBLCLK "
-                             "(0x0203) and up", count, seen_text.c_str()));
+    conclude(live, Verdict::Fail,
+             click + format(": the window received %u button messages (%s), not down, up, WM_LBUTTONDBLCLK "
+                            "(0x0203) and up", count, seen_text.c_str()));
 }
 
 // Collects the first monitor with a negative coordinate.
@@ -699,11 +716,11 @@ static void check_cursor_negative(Live& live)
     RECT monitor = {0, 0, 0, 0};
     EnumDisplayMonitors(nullptr, nullptr, find_negative_monitor, reinterpret_cast<LPARAM>(&monitor));
     if (monitor.left >= 0 && monitor.top >= 0) {
-        add_check(live.report, Group::Live, "cursor-negative", Verdict::Skip,
-                  format("not run: no monitor lies left of or above the primary one here (virtual screen (%d, %d) "
-                         "to (%d, %d))", GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                         GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                         GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)));
+        conclude(live, Verdict::Skip,
+                 format("not run: no monitor lies left of or above the primary one here (virtual screen (%d, %d) "
+                        "to (%d, %d))", GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                        GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                        GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)));
         return;
     }
     if (!may_go_on(live, "before placing the cursor on a monitor left of or above the primary one"))
@@ -738,14 +755,14 @@ static void check_cursor_negative(Live& live)
                "the hook as %ld of its 2 button events and the window as %u button messages", at.x, at.y,
                monitor.left, monitor.top, static_cast<long>(matched), count);
     if (placed.exact && placed.result == MIMICOR_OK && placed.stray == 0 && matched == 2 && landed)
-        add_check(live.report, Group::Live, "cursor-negative", Verdict::Ok,
-                  placement + format(", exactly there; %s at (%d, %d)", clicked.c_str(), BLANK_X, BLANK_Y));
+        conclude(live, Verdict::Ok,
+                 placement + format(", exactly there; %s at (%d, %d)", clicked.c_str(), BLANK_X, BLANK_Y));
     else
-        add_check(live.report, Group::Live, "cursor-negative", Verdict::Fail,
-                  placement + (placed.exact ? "" : format(", not (%ld, %ld)", want.x, want.y)) +
-                      (placed.stray == 0 ? "" : format(", with %u key or button events", placed.stray)) + "; " +
-                      clicked +
-                      (landed ? "" : format(", not down and up at (%d, %d)", BLANK_X, BLANK_Y)));
+        conclude(live, Verdict::Fail,
+                 placement + (placed.exact ? "" : format(", not (%ld, %ld)", want.x, want.y)) +
+                     (placed.stray == 0 ? "" : format(", with %u key or button events", placed.stray)) + "; " +
+                     clicked +
+                     (landed ? "" : format(", not down and up at (%d, %d)", BLANK_X, BLANK_Y)));
 }
 
 // Releases what the run pressed, closes its windows and puts the cursor and the foreground
@@ -774,35 +791,73 @@ static void restore(Live& live)
          : before.foreground == nullptr ? std::string(", there was no foreground window before")
          : foreground                   ? std::string(", the previous foreground window is back in front")
                                         : std::string(", the previous foreground window is not back in front"));
-    add_check(live.report, Group::Live, "restore", cursor && foreground ? Verdict::Ok : Verdict::Warn, detail);
+    conclude(live, cursor && foreground ? Verdict::Ok : Verdict::Warn, detail);
 }
 
-// Whether the report holds a check of this name.
-static bool reported(const Report& report, const char* name)
+// After the last check, a last look for a hand on the keyboard or mouse, then the desktop put back.
+static void check_restore(Live& live)
 {
-    for (const CheckResult& check : report.checks)
-        if (check.name == name)
-            return true;
-    return false;
+    may_go_on(live, "during the last check");
+    restore(live);
 }
 
-// Adds the live checks not reported yet as "skip" with a reason, all of them or all but restore.
-static void skip_unreported(Report& report, const std::string& reason, bool restore_too)
+// The live checks in the order they run; each records its verdict under its row's name.
+static constexpr LiveCheck LIVE_CHECKS[] = {
+    {"hook", check_hook},
+    {"foreground", check_foreground},
+    {"calling-kevent", check_calling_kevent},
+    {"keys-seen", check_keys_seen},
+    {"keys-typed", check_keys_typed},
+    {"hold", check_hold},
+    {"hold-1ms", check_hold_fine},
+    {"cursor-absolute", check_cursor_absolute},
+    {"cursor-relative", check_cursor_relative},
+    {"click", check_click},
+    {"double-click", check_double_click},
+    {"cursor-negative", check_cursor_negative},
+    {"restore", check_restore},
+};
+
+// The first check is the one whose hooks may not even start; the last puts the desktop back,
+// after a stop and after a crash too.
+static constexpr const LiveCheck& HOOK_CHECK = LIVE_CHECKS[0];
+static constexpr const LiveCheck& RESTORE_CHECK = LIVE_CHECKS[std::size(LIVE_CHECKS) - 1];
+static_assert(HOOK_CHECK.run == check_hook && RESTORE_CHECK.run == check_restore);
+
+// Adds the live checks from first on as "skip" with a reason.
+static void skip_from(Report& report, const LiveCheck* first, const std::string& reason)
 {
-    for (const char* name : LIVE_CHECKS)
-        if (!reported(report, name) && (restore_too || strcmp(name, "restore") != 0))
-            add_check(report, Group::Live, name, Verdict::Skip, reason);
+    for (const LiveCheck* check = first; check != std::end(LIVE_CHECKS); ++check)
+        add_check(report, ReportSection::Live, check->name, Verdict::Skip, reason);
+}
+
+// Runs the checks in order until the run stops, then skips the rest but restore.
+static void run_checks(Live& live)
+{
+    for (const LiveCheck& check : LIVE_CHECKS) {
+        live.check = &check;
+        live.concluded = false;
+        if (!live.stopped || &check == &RESTORE_CHECK)
+            check.run(live);
+        if (!live.concluded)
+            add_check(live.report, ReportSection::Live, check.name, Verdict::Skip, STOPPED_BEFORE);
+    }
+}
+
+std::vector<const char*> live_check_names()
+{
+    return names_of(LIVE_CHECKS);
 }
 
 void skip_live(Report& report, const std::string& reason)
 {
-    skip_unreported(report, reason, true);
+    skip_from(report, std::begin(LIVE_CHECKS), reason);
 }
 
 void check_live(const Exports& dll, Report& report, Observations& seen)
 {
     seen.live = true;
-    Live live = {dll, report, seen, {}, {}, false};
+    Live live = {dll, report, seen, {}, {}, false, nullptr, false};
     run_ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     running = &live;
     // The desktop to put back is the one the user leaves when the countdown ends.
@@ -811,29 +866,21 @@ void check_live(const Exports& dll, Report& report, Observations& seen)
     live.before.foreground = GetForegroundWindow();
     if (!counted) {
         stop(live, "Ctrl+C, or the console closing, stopped the live checks during the countdown; nothing was sent");
+        skip_live(report, STOPPED_BEFORE);
     } else if (!hooks_start()) {
-        add_check(report, Group::Live, "hook", Verdict::Fail, "the low-level keyboard and mouse hooks could not be set");
-        live.stopped = true;
+        add_check(report, ReportSection::Live, HOOK_CHECK.name, Verdict::Fail,
+                  "the low-level keyboard and mouse hooks could not be set");
+        skip_from(report, &HOOK_CHECK + 1, STOPPED_BEFORE);
     } else if (!open_live_window(live.window)) {
-        add_check(report, Group::Live, "window", Verdict::Fail,
+        add_check(report, ReportSection::Live, "window", Verdict::Fail,
                   "the window could not be made: " + error_text(GetLastError()));
         hooks_stop();
-        live.stopped = true;
+        skip_live(report, STOPPED_BEFORE);
     } else {
         pump_for(200);
-        void (*const steps[])(Live&) = {check_hook,         check_foreground,      check_calling_kevent,
-                                        check_typing,       check_holds,           check_cursor_absolute,
-                                        check_cursor_relative, check_click,        check_double_click,
-                                        check_cursor_negative};
-        for (auto step : steps)
-            if (!live.stopped)
-                step(live);
-        may_go_on(live, "during the last check");
-        skip_unreported(report, STOPPED_BEFORE, false);
-        restore(live);
+        run_checks(live);
         hooks_stop();
     }
-    skip_live(report, STOPPED_BEFORE);
     running = nullptr;
     SetEvent(run_ended);
 }
@@ -853,6 +900,7 @@ void abandon_live()
     if (live == nullptr)
         return;
     running = nullptr;
+    live->check = &RESTORE_CHECK;
     restore(*live);
     hooks_stop();
 }

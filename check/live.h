@@ -5,6 +5,8 @@
 // and puts the desktop back.
 #pragma once
 
+#include <vector>
+
 #include "check/diagnosis.h"
 #include "check/loading.h"
 #include "check/report.h"
@@ -15,6 +17,9 @@ void check_live(const Exports& dll, Report& report, Observations& seen);
 
 // Adds every live check as "skip" with the reason they cannot run.
 void skip_live(Report& report, const std::string& reason);
+
+// The live checks' names, in the order they run.
+std::vector<const char*> live_check_names();
 
 // Asks the live run in progress to stop at its next step and waits until it has put the
 // desktop back; false, at once, when no live run is in progress. For the console's handler.

@@ -1,20 +1,11 @@
 // Loading and the calling-convention probes.
 #include "check/loading.h"
 
-#include "check/console.h"
 #include "check/expected.h"
+#include "check/format.h"
 #include "check/probe.h"
-
-std::string error_text(DWORD error)
-{
-    wchar_t text[256] = L"";
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                   sizeof text / sizeof text[0], nullptr);
-    std::string message = utf8(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
-        message.pop_back();
-    return format("error %lu", error) + (message.empty() ? "" : ": " + message);
-}
+#include "check/system.h"
+#include "check/utf8.h"
 
 FileIdentity file_identity(HANDLE file)
 {
@@ -66,7 +57,7 @@ Exports load_exports(const std::wstring& path, const FileIdentity& identity, Rep
     const FileIdentity took = identity_of(loaded);
     if (!identity.known || !took.known || took.volume != identity.volume || took.indexHigh != identity.indexHigh ||
         took.indexLow != identity.indexLow) {
-        add_check(report, Group::File, "load", Verdict::Fail,
+        add_check(report, ReportSection::File, LOAD_CHECK, Verdict::Fail,
                   "LoadLibraryEx took " + utf8(loaded) + ", not the file checked");
         return {exports.module, nullptr, nullptr, nullptr, false};
     }
@@ -80,10 +71,10 @@ Exports load_exports(const std::wstring& path, const FileIdentity& identity, Rep
     }
     const std::string took_text = "LoadLibraryEx took " + utf8(loaded) + ", the file checked";
     if (missing.empty())
-        add_check(report, Group::File, "load", Verdict::Ok,
+        add_check(report, ReportSection::File, LOAD_CHECK, Verdict::Ok,
                   took_text + ", and GetProcAddress found _kevent@16, _mevent@16 and _mspos@16");
     else
-        add_check(report, Group::File, "load", Verdict::Fail, took_text + ", but GetProcAddress found no " + missing);
+        add_check(report, ReportSection::File, LOAD_CHECK, Verdict::Fail, took_text + ", but GetProcAddress found no " + missing);
     return exports;
 }
 
@@ -122,13 +113,13 @@ void check_calling(const Exports& exports, Report& report)
         missing += std::string(missing.empty() ? "" : " and ") + MIMICOR_MSPOS_NAME;
     const std::string unprobed = missing.empty() ? "" : "; " + missing + " not probed: not exported";
     if (!problems.empty())
-        add_check(report, Group::File, "calling", Verdict::Fail, problems.substr(2) + unprobed);
+        add_check(report, ReportSection::File, CALLING_CHECK, Verdict::Fail, problems.substr(2) + unprobed);
     else if (!missing.empty())
-        add_check(report, Group::File, "calling", Verdict::Skip,
+        add_check(report, ReportSection::File, CALLING_CHECK, Verdict::Skip,
                   (exports.mevent != nullptr || exports.mspos != nullptr ? "the export found behaves" : "not run") +
                       unprobed);
     else
-        add_check(report, Group::File, "calling", Verdict::Ok,
+        add_check(report, ReportSection::File, CALLING_CHECK, Verdict::Ok,
                   format("_mevent@16(%d, 0, 0, 0) and _mspos@16(NULL, 0, 0, 0) return -1, remove their 16 bytes of "
                          "arguments and keep EBX, ESI, EDI and EBP", MIMICOR_LAST_ACTION + 1));
 }

@@ -7,6 +7,10 @@
 
 #include "check/report.h"
 
+// Loading's two checks, reported after the file checks in this order.
+const char* const LOAD_CHECK = "load";
+const char* const CALLING_CHECK = "calling";
+
 // The loaded DLL and its exports; an export is nullptr when its name is not found.
 struct Exports {
     HMODULE module;
@@ -38,6 +42,3 @@ void check_calling(const Exports& exports, Report& report);
 
 // What a probe of one export found wrong, "" when nothing.
 std::string calling_problem(const char* name, void* function, const int32_t args[4], int32_t result);
-
-// Text of a system error code.
-std::string error_text(DWORD error);

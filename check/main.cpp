@@ -1,5 +1,6 @@
 // mimicor-check: proves Mimicor.dll on this Windows and says why input does not arrive.
 //   mimicor-check [--live] [--force] [--json FILE] [PATH\TO\Mimicor.dll]
+//   mimicor-check --list-checks
 // Exit 0 when nothing failed, 1 when a check failed, 2 when the DLL could not be checked at all.
 #include <windows.h>
 
@@ -12,21 +13,27 @@
 #include "check/diagnosis.h"
 #include "check/environment.h"
 #include "check/file_check.h"
+#include "check/format.h"
 #include "check/live.h"
 #include "check/loading.h"
 #include "check/report.h"
+#include "check/system.h"
+#include "check/utf8.h"
 
 // Mimicor.dll is about 5 KB; anything this large is something else.
 static const uint64_t LARGEST_FILE = 64u << 20;
 
 static const char* const USAGE = "usage: mimicor-check [--live] [--force] [--json FILE] [PATH\\TO\\Mimicor.dll]\n"
+                                 "       mimicor-check --list-checks\n"
                                  "  --live    also type and click into a window of its own, after a countdown\n"
                                  "  --force   load the DLL even when its file checks failed\n"
-                                 "  --json    write the verdicts as JSON to FILE too";
+                                 "  --json    write the verdicts as JSON to FILE too\n"
+                                 "  --list-checks  print the section and name of every check, in the order they run";
 
 struct Options {
     bool live = false;
     bool force = false;
+    bool list = false;
     std::wstring json;  // "" for none
     std::wstring dll;
     bool help = false;
@@ -59,6 +66,8 @@ static Options parse(int argc, wchar_t** argv)
             options.live = true;
         else if (arg == L"--force")
             options.force = true;
+        else if (arg == L"--list-checks")
+            options.list = true;
         else if (arg == L"--json" && i + 1 < argc)
             options.json = argv[++i];
         else if (arg == L"--help" || arg == L"-h" || arg == L"/?")
@@ -169,8 +178,8 @@ static LONG WINAPI crashed(EXCEPTION_POINTERS* exception)
     const EXCEPTION_RECORD* record = exception->ExceptionRecord;
     abandon_live();
     if (running != nullptr) {
-        const Group group = running->checks.empty() ? Group::File : running->checks.back().group;
-        add_check(*running, group, "crash", Verdict::Fail,
+        const ReportSection section = running->checks.empty() ? ReportSection::File : running->checks.back().section;
+        add_check(*running, section, "crash", Verdict::Fail,
                   format("exception 0x%08lx at %s during %s", record->ExceptionCode,
                          code_address(record->ExceptionAddress).c_str(), phase));
         finish(*running, json_path);
@@ -191,24 +200,23 @@ static BOOL WINAPI console_event(DWORD event)
     return TRUE;
 }
 
-// The names of the failed checks that decide whether the file may be loaded, "" when none failed.
-static std::string failed_file_checks(const Report& report)
+// Every check as its section and name, "file sha256", one a line, in the order a run reports them.
+static std::string check_list()
 {
-    std::string failed;
-    for (const CheckResult& check : report.checks)
-        if (check.verdict == Verdict::Fail &&
-            (check.name == "module-name" || check.name == "exports" || check.name == "imports"))
-            failed += (failed.empty() ? "" : ", ") + check.name;
-    return failed;
-}
-
-// Why the live checks cannot run on this desktop: a desktop or session check failed.
-static std::string live_blocked(const Report& report)
-{
-    for (const CheckResult& check : report.checks)
-        if (check.verdict == Verdict::Fail && (check.name == "desktop" || check.name == "session"))
-            return "not run: the " + check.name + " check failed, so no input can arrive here";
-    return "";
+    const struct {
+        ReportSection section;
+        std::vector<const char*> names;
+    } sections[] = {
+        {ReportSection::File, file_check_names()},
+        {ReportSection::File, {LOAD_CHECK, CALLING_CHECK}},
+        {ReportSection::Environment, environment_check_names()},
+        {ReportSection::Live, live_check_names()},
+    };
+    std::string text;
+    for (const auto& section : sections)
+        for (const char* name : section.names)
+            text += std::string(section_name(section.section)) + " " + name + "\n";
+    return text;
 }
 
 // Asks the user who double-clicked the checker whether to run the live checks now.
@@ -228,17 +236,17 @@ static void run(Options& options, Report& report, bool interactive)
     const std::vector<uint8_t> bytes = read_file(options.dll, identity, report);
     if (!report.fatal.empty())
         return;
-    check_file(bytes, {BUILT_DLL_SHA256, BUILT_DLL_VERSION}, report);
+    const FileVerdict file = check_file(bytes, {BUILT_DLL_SHA256, BUILT_DLL_VERSION}, report);
     if (!report.fatal.empty())
         return;
     print(report.checker + ", checking " + report.dll + "\n\n" + checks_text(report, 0));
     report.out = print;
     Exports exports = {};
-    const std::string failed = failed_file_checks(report);
-    if (!failed.empty() && !options.force) {
-        const std::string why = "not run: the file failed " + failed + ", so it was not loaded (--force loads it anyway)";
-        add_check(report, Group::File, "load", Verdict::Skip, why);
-        add_check(report, Group::File, "calling", Verdict::Skip, why);
+    if (!file.loadable && !options.force) {
+        const std::string why =
+            "not run: the file failed " + file.failed + ", so it was not loaded (--force loads it anyway)";
+        add_check(report, ReportSection::File, LOAD_CHECK, Verdict::Skip, why);
+        add_check(report, ReportSection::File, CALLING_CHECK, Verdict::Skip, why);
     } else {
         phase = "LoadLibrary";
         exports = load_exports(options.dll, identity, report);
@@ -248,22 +256,21 @@ static void run(Options& options, Report& report, bool interactive)
         if (exports.checkedFile)
             check_calling(exports, report);
         else
-            add_check(report, Group::File, "calling", Verdict::Skip, "not run: the loader took another file");
+            add_check(report, ReportSection::File, CALLING_CHECK, Verdict::Skip, "not run: the loader took another file");
     }
     phase = "the environment checks";
     Observations seen;
-    check_environment(report, seen);
+    const InputVerdict input = check_environment(report, seen);
     if (interactive && !options.live)
         options.live = user_wants_live();
     report.live = options.live;
     phase = "the live checks";
-    const std::string blocked = live_blocked(report);
     if (options.live) {
         if (exports.kevent == nullptr || exports.mevent == nullptr || exports.mspos == nullptr)
             skip_live(report, exports.module == nullptr ? "not run: the DLL was not loaded"
                                                         : "not run: the DLL lacks an export");
-        else if (!blocked.empty())
-            skip_live(report, blocked);
+        else if (!input.canArrive)
+            skip_live(report, "not run: the " + std::string(input.failed) + " check failed, so no input can arrive here");
         else
             check_live(exports, report, seen);
     }
@@ -287,6 +294,10 @@ int wmain(int argc, wchar_t** argv)
     if (options.help || !options.error.empty()) {
         print((options.error.empty() ? "" : "mimicor-check: " + options.error + "\n") + USAGE + "\n");
         return options.help ? EXIT_PASSED : EXIT_CANNOT_CHECK;
+    }
+    if (options.list) {
+        print(check_list());
+        return EXIT_PASSED;
     }
     // Started by a double-click, the console would close before anyone could read it.
     const bool interactive = owns_console();

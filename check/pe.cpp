@@ -9,6 +9,16 @@
 // How deep the version resource's tree may nest; a real one is four levels deep.
 static const uint32_t MAX_VERSION_DEPTH = 8;
 
+const char* machine_name(uint16_t machine)
+{
+    switch (machine) {
+    case MACHINE_I386: return "x86";
+    case MACHINE_AMD64: return "x64";
+    case MACHINE_ARM64: return "ARM64";
+    }
+    return "another machine";
+}
+
 bool in_file(const Image& image, uint32_t offset, uint32_t length)
 {
     const size_t size = image.bytes.size();

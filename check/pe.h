@@ -34,6 +34,8 @@ const uint32_t COFF_HEADER_SIZE = 20;
 const uint16_t MACHINE_I386 = 0x14c;
 const uint16_t MACHINE_AMD64 = 0x8664;
 const uint16_t MACHINE_ARM64 = 0xaa64;
+// A machine's usual name: "x86", "x64", "ARM64", or "another machine" for any other value.
+const char* machine_name(uint16_t machine);
 // Characteristics.
 const uint16_t FILE_RELOCS_STRIPPED = 0x0001;
 const uint16_t FILE_EXECUTABLE = 0x0002;

@@ -1,30 +1,29 @@
 // Text and JSON views of a run's verdicts.
 #include "check/report.h"
 
-#include <stdarg.h>
-
+#include "check/format.h"
 #include "check/utf8.h"
 
-// What a group is called: its title in the text and its name in the JSON.
-struct GroupNames {
+// What a section is called: its title in the text and its name in the JSON.
+struct SectionNames {
     const char* title;
     const char* name;
 };
 
-// A group's names; every group is listed, so that a new one fails the build until it has its own.
-static GroupNames group_names(Group group)
+// A section's names; every section is listed, so that a new one fails the build until it has its own.
+static SectionNames section_names(ReportSection section)
 {
-    switch (group) {
-    case Group::File: return {"The file", "file"};
-    case Group::Environment: return {"The environment", "environment"};
-    case Group::Live: return {"Live (typed and clicked into a window of its own)", "live"};
+    switch (section) {
+    case ReportSection::File: return {"The file", "file"};
+    case ReportSection::Environment: return {"The environment", "environment"};
+    case ReportSection::Live: return {"Live (typed and clicked into a window of its own)", "live"};
     }
     return {"", ""};
 }
 
-const char* group_name(Group group)
+const char* section_name(ReportSection section)
 {
-    return group_names(group).name;
+    return section_names(section).name;
 }
 
 const char* verdict_name(Verdict verdict)
@@ -38,28 +37,18 @@ const char* verdict_name(Verdict verdict)
     return "";
 }
 
-std::string format(const char* pattern, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, pattern);
-    vsnprintf(text, sizeof text, pattern, args);
-    va_end(args);
-    return text;
-}
-
 std::string check_line(const CheckResult& check)
 {
     return format("%-4s  %-15s  ", verdict_name(check.verdict), check.name.c_str()) + check.detail;
 }
 
-// The text that goes before a check: its group's title when the group starts there.
+// The text that goes before a check: its section's title when the section starts there.
 static std::string heading_before(const Report& report, size_t index)
 {
-    const Group group = report.checks[index].group;
-    if (index > 0 && report.checks[index - 1].group == group)
+    const ReportSection section = report.checks[index].section;
+    if (index > 0 && report.checks[index - 1].section == section)
         return "";
-    return std::string(index > 0 ? "\n" : "") + group_names(group).title + "\n";
+    return std::string(index > 0 ? "\n" : "") + section_names(section).title + "\n";
 }
 
 std::string checks_text(const Report& report, size_t first)
@@ -70,9 +59,9 @@ std::string checks_text(const Report& report, size_t first)
     return text;
 }
 
-void add_check(Report& report, Group group, const char* name, Verdict verdict, const std::string& detail)
+void add_check(Report& report, ReportSection section, const char* name, Verdict verdict, const std::string& detail)
 {
-    report.checks.push_back({group, name, verdict, valid_utf8(detail)});
+    report.checks.push_back({section, name, verdict, valid_utf8(detail)});
     if (report.out != nullptr)
         report.out(checks_text(report, report.checks.size() - 1));
 }
@@ -153,7 +142,7 @@ std::string json_string(const std::string& text)
 // One check as a JSON object.
 static std::string check_json(const CheckResult& check)
 {
-    return "{\"section\": " + json_string(group_name(check.group)) + ", \"name\": " + json_string(check.name) +
+    return "{\"section\": " + json_string(section_name(check.section)) + ", \"name\": " + json_string(check.name) +
            ", \"verdict\": " + json_string(verdict_name(check.verdict)) + ", \"detail\": " + json_string(check.detail) +
            "}";
 }

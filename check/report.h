@@ -4,17 +4,26 @@
 
 #include <stdint.h>
 
+#include <stddef.h>
+
 #include <string>
 #include <vector>
 
 // Skip: the check did not run, for the reason its detail gives; never counted as ok.
 enum class Verdict : uint8_t { Ok, Warn, Fail, Skip };
 
-// The report's groups of checks, in the order they run.
-enum class Group : uint8_t { File, Environment, Live };
+// The report's sections of checks, in the order they run; the JSON names each check's section.
+// (Not Section: that is a section of a PE image.)
+enum class ReportSection : uint8_t { File, Environment, Live };
+
+// A check's verdict and what it saw, before it is recorded under the check's name.
+struct Outcome {
+    Verdict verdict;
+    std::string detail;
+};
 
 struct CheckResult {
-    Group group;
+    ReportSection section;
     std::string name;     // one word, hyphenated
     Verdict verdict;
     std::string detail;
@@ -37,6 +46,16 @@ struct Report {
     void (*out)(const std::string& text) = nullptr;  // prints each line as it comes, if set
 };
 
+// The names of a table of checks, each row with a name, in the table's order.
+template <typename Row, size_t N>
+std::vector<const char*> names_of(const Row (&rows)[N])
+{
+    std::vector<const char*> names;
+    for (const Row& row : rows)
+        names.push_back(row.name);
+    return names;
+}
+
 // Exit codes: nothing failed, a check failed, the DLL could not be checked at all.
 const int EXIT_PASSED = 0;
 const int EXIT_FAILED = 1;
@@ -45,12 +64,12 @@ const int EXIT_CANNOT_CHECK = 2;
 // "ok", "warn", "FAIL" or "skip".
 const char* verdict_name(Verdict verdict);
 
-// "file", "environment" or "live", as the JSON names a group.
-const char* group_name(Group group);
+// "file", "environment" or "live", as the JSON names a section.
+const char* section_name(ReportSection section);
 
 // Records a check, and prints it (after its section's title when the section changes). The
 // detail may hold bytes from the file; each that is no valid UTF-8 becomes U+FFFD.
-void add_check(Report& report, Group group, const char* name, Verdict verdict, const std::string& detail);
+void add_check(Report& report, ReportSection section, const char* name, Verdict verdict, const std::string& detail);
 
 // The exit code the report calls for.
 int exit_code(const Report& report);
@@ -58,7 +77,7 @@ int exit_code(const Report& report);
 // One check as a text line: verdict, name and detail in columns.
 std::string check_line(const CheckResult& check);
 
-// The checks from index first on as text, each group's title before its first check.
+// The checks from index first on as text, each section's title before its first check.
 std::string checks_text(const Report& report, size_t first);
 
 // The findings as an indented block under a title; empty when there are none.
@@ -78,6 +97,3 @@ std::string report_json(const Report& report);
 
 // A JSON string literal of UTF-8 text, an invalid byte written as U+FFFD.
 std::string json_string(const std::string& text);
-
-// printf into a std::string.
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));

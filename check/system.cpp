@@ -1,7 +1,8 @@
-// The optional system functions, found once.
+// The optional system functions, found once, and the queries the checker shares.
 #include "check/system.h"
 
-#include <string>
+#include "check/format.h"
+#include "check/utf8.h"
 
 // A DLL of the system folder, loaded by its full path so that no copy in the program's or the
 // current folder is taken; the ones every process has are already loaded.
@@ -52,4 +53,41 @@ const SystemFunctions& system_functions()
 {
     static const SystemFunctions functions = look_up();
     return functions;
+}
+
+TimerResolution timer_resolution()
+{
+    auto query = system_functions().NtQueryTimerResolution;
+    ULONG coarsest = 0, finest = 0, current = 0;
+    if (query == nullptr || query(&coarsest, &finest, &current) != 0)
+        return {0, 0, 0};
+    return {static_cast<uint32_t>(coarsest), static_cast<uint32_t>(finest), static_cast<uint32_t>(current)};
+}
+
+uint32_t process_integrity(HANDLE process)
+{
+    HANDLE token;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token))
+        return 0;
+    uint8_t buffer[128];
+    DWORD size = 0;
+    uint32_t level = 0;
+    if (GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof buffer, &size)) {
+        PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid;
+        const uint8_t count = *GetSidSubAuthorityCount(sid);
+        level = count > 0 ? *GetSidSubAuthority(sid, count - 1) : 0;
+    }
+    CloseHandle(token);
+    return level;
+}
+
+std::string error_text(DWORD error)
+{
+    wchar_t text[256] = L"";
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                   sizeof text / sizeof text[0], nullptr);
+    std::string message = utf8(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+        message.pop_back();
+    return format("error %lu", error) + (message.empty() ? "" : ": " + message);
 }

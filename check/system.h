@@ -1,8 +1,13 @@
 // The optional system functions mimicor-check and the tests use: looked up once, each from
-// a DLL of the system folder, and nullptr where this Windows lacks it.
+// a DLL of the system folder, and nullptr where this Windows lacks it; and the few queries
+// of the system that more than one part of the checker makes.
 #pragma once
 
 #include <windows.h>
+
+#include <stdint.h>
+
+#include <string>
 
 struct SystemFunctions {
     LONG(WINAPI* RtlGetVersion)(OSVERSIONINFOEXW*);
@@ -24,3 +29,19 @@ struct SystemFunctions {
 
 // The table, filled on first use.
 const SystemFunctions& system_functions();
+
+// The system timer's resolutions, in 100 ns units; all 0 when they cannot be read.
+struct TimerResolution {
+    uint32_t coarsest;
+    uint32_t finest;
+    uint32_t current;
+};
+
+// Asks NtQueryTimerResolution, looked up in ntdll.
+TimerResolution timer_resolution();
+
+// The integrity level of a process (a handle with query rights), 0 when it cannot be read.
+uint32_t process_integrity(HANDLE process);
+
+// Text of a system error code: "error N: the system's message".
+std::string error_text(DWORD error);

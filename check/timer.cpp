@@ -1,6 +1,8 @@
 // The timer tick and the key hold.
 #include "check/timer.h"
 
+#include "check/format.h"
+
 #include "include/mimicor.h"
 
 bool timer_per_process(uint32_t major, uint32_t build)

@@ -23,11 +23,51 @@ static std::vector<uint8_t> dll;
 TEST(PeRobustness, TheRealDllPassesEveryFileCheck)
 {
     Report report;
-    check_file(dll, {sha256_hex(dll.data(), dll.size()).c_str(), "1.0.0"}, report);
+    const FileVerdict verdict = check_file(dll, {sha256_hex(dll.data(), dll.size()).c_str(), "1.0.0"}, report);
     ASSERT_EQ(report.fatal, "");
     ASSERT_EQ(report.checks.size(), 6u);
     for (const CheckResult& c : report.checks)
         EXPECT_EQ(c.verdict, Verdict::Ok) << c.name << ": " << c.detail;
+    EXPECT_TRUE(verdict.loadable);
+    EXPECT_EQ(verdict.failed, "");
+}
+
+// The real DLL with the first letter of its module name in lowercase.
+static std::vector<uint8_t> lowercase_module_name()
+{
+    std::vector<uint8_t> bytes = dll;
+    const Image image = parse_image(bytes);
+    const uint32_t exports = offset_of(image, image.directoryRva[EXPORTS]);
+    bytes.at(offset_of(image, u32(image, exports + EXPORT_MODULE_NAME))) = 'm';
+    return bytes;
+}
+
+// Only a failed module name, export table or import table keeps the file from being loaded:
+// not a version or hash that differs from the checker's, nor a version resource too large to read.
+TEST(PeRobustness, TheFileChecksDecideWhetherTheFileIsLoaded)
+{
+    const std::string sha256 = sha256_hex(dll.data(), dll.size());
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        BuiltDll built;
+        bool loadable;
+        const char* failed;
+    } rows[] = {
+        {"the real DLL", dll, {sha256.c_str(), "1.0.0"}, true, ""},
+        {"another build", dll, {"", "2.0.0"}, true, ""},
+        {"a module name in lowercase", lowercase_module_name(), {"", "1.0.0"}, false, "module-name"},
+        {"a root of length 0", zero_length_version_file(1 << 16), {"", "1.0.0"}, false, "module-name, exports, imports"},
+        {"8,190 nodes", version_nodes_file(1 << 20, MOST_VERSION_CHILDREN), {"", "1.0.0"}, false,
+         "module-name, exports, imports"},
+    };
+    for (const auto& row : rows) {
+        Report report;
+        const FileVerdict verdict = check_file(row.bytes, row.built, report);
+        ASSERT_EQ(report.fatal, "") << row.what;
+        EXPECT_EQ(verdict.loadable, row.loadable) << row.what;
+        EXPECT_EQ(verdict.failed, row.failed) << row.what;
+    }
 }
 
 TEST(PeRobustness, EveryTruncationCannotBeChecked)

@@ -9,7 +9,7 @@ static Report with(std::initializer_list<Verdict> verdicts)
 {
     Report report;
     for (Verdict v : verdicts)
-        add_check(report, Group::File, "x", v, "");
+        add_check(report, ReportSection::File, "x", v, "");
     return report;
 }
 
@@ -36,10 +36,10 @@ TEST(Report, ExitCodeFollowsTheWorstVerdict)
 TEST(Report, TextHasOneTitlePerSectionAndASummary)
 {
     Report report;
-    add_check(report, Group::File, "exports", Verdict::Ok, "three");
-    add_check(report, Group::File, "imports", Verdict::Fail, "extra GetTickCount");
-    add_check(report, Group::Environment, "timer", Verdict::Warn, "not available");
-    add_check(report, Group::Environment, "monitors", Verdict::Skip, "not run: no reason");
+    add_check(report, ReportSection::File, "exports", Verdict::Ok, "three");
+    add_check(report, ReportSection::File, "imports", Verdict::Fail, "extra GetTickCount");
+    add_check(report, ReportSection::Environment, "timer", Verdict::Warn, "not available");
+    add_check(report, ReportSection::Environment, "monitors", Verdict::Skip, "not run: no reason");
     report.findings.push_back({"timer", "a cause", "some advice"});
     EXPECT_EQ(report_text(report),
               "The file\n"
@@ -76,9 +76,9 @@ TEST(Report, JsonHoldsEveryVerdictAndTheExitCode)
     Report report;
     report.checker = "mimicor-check 1.0.0";
     report.dll = "Mimicor.dll";
-    add_check(report, Group::File, "exports", Verdict::Ok, "three");
-    add_check(report, Group::Live, "typing", Verdict::Fail, "read back \"Tpe\"");
-    add_check(report, Group::Live, "cursor-negative", Verdict::Skip, "no monitor");
+    add_check(report, ReportSection::File, "exports", Verdict::Ok, "three");
+    add_check(report, ReportSection::Live, "typing", Verdict::Fail, "read back \"Tpe\"");
+    add_check(report, ReportSection::Live, "cursor-negative", Verdict::Skip, "no monitor");
     EXPECT_EQ(report_json(report),
               "{\n"
               "  \"checker\": \"mimicor-check 1.0.0\",\n"
@@ -117,7 +117,7 @@ TEST(Report, EveryInvalidUtf8ByteBecomesTheReplacementCharacter)
 
     // The text and the JSON hold no invalid byte, whatever a check's detail held.
     Report report;
-    add_check(report, Group::File, "module-name", Verdict::Fail, "names the module \"Mimi\xff\"");
+    add_check(report, ReportSection::File, "module-name", Verdict::Fail, "names the module \"Mimi\xff\"");
     EXPECT_EQ(report_text(report).find('\xff'), std::string::npos);
     EXPECT_NE(report_text(report).find("\"Mimi" + R + "\""), std::string::npos);
     EXPECT_EQ(json_string("Mimi\xff"), "\"Mimi" + R + "\"");

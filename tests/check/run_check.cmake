@@ -1,5 +1,6 @@
 # Runs mimicor-check under Wine once and checks what it said; see check_test in CMakeLists.txt.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/check_list.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
@@ -92,8 +93,14 @@ elseif(ALONGSIDE STREQUAL "keypress")
     string(APPEND script "(export DISPLAY=${display}; timeout 60 xdotool search --sync --name 'mimicor-check: live checks' "
         ">/dev/null && sleep 1 && xdotool key Shift_L) </dev/null >keypress.log 2>&1 &\n")
 endif()
+# On a desktop of its own, the checker is started by other_desktop, which takes its Windows path.
+set(program ${CHECKER})
+if(OTHER_DESKTOP)
+    windows_path(${CHECKER} checker)
+    set(program ${OTHER_DESKTOP_PROGRAM} ${checker})
+endif()
 set(quoted)
-foreach(arg ${WINE_DESKTOP} exec ${STATE} ${CHECKER} ${args})
+foreach(arg ${WINE_DESKTOP} exec ${STATE} ${program} ${args})
     string(APPEND quoted " '${arg}'")
 endforeach()
 string(APPEND script "${quoted}\ncode=$?\nwait\nexit $code\n")
@@ -220,12 +227,24 @@ foreach(kind ${kinds})
     endif()
 endforeach()
 
-# With --live, there were live checks, and with OK_LIVE each of them is ok, but for those that must not run here.
+# With --live, the run reported each live check that mimicor-check --list-checks names, once and in
+# its order (and stopped where it stopped), and with OK_LIVE each of them is ok, but for those that
+# must not run here.
 if(LIVE)
     list(FILTER sections INCLUDE REGEX "^live:")
-    list(LENGTH sections live_count)
-    if(live_count LESS 13 AND NOT ANY_SKIPS)
-        message(FATAL_ERROR "only ${live_count} live checks ran: ${sections}")
+    if(NOT ANY_SKIPS)
+        check_list(listed)
+        set(reported)
+        foreach(entry ${sections})
+            string(REGEX REPLACE "^live:[^:]+:" "" name "${entry}")
+            if(NOT name STREQUAL "stopped")
+                list(APPEND reported ${name})
+            endif()
+        endforeach()
+        if(NOT "${reported}" STREQUAL "${listed_live}")
+            message(FATAL_ERROR "the run reported the live checks\n  ${reported}\nmimicor-check --list-checks names\n"
+                "  ${listed_live}")
+        endif()
     endif()
     list(FILTER sections EXCLUDE REGEX "^live:ok:")
     foreach(name ${SKIPS})

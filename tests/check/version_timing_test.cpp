@@ -18,7 +18,7 @@ static CheckResult version_check(const std::vector<uint8_t>& bytes)
     for (const CheckResult& c : report.checks)
         if (c.name == "version")
             return c;
-    return {Group::File, "none", Verdict::Skip, report.fatal};
+    return {ReportSection::File, "none", Verdict::Skip, report.fatal};
 }
 
 TEST(VersionTiming, TheCraftedFilesAreReadInUnderASecond)

@@ -17,7 +17,7 @@ struct Same {
 // The offsets within each header, then the headers' sizes, then the values looked for.
 // (MinGW's winnt.h stops the load configuration at SEHandlerCount: the guard fields are
 // pinned by the image tests instead.)
-constexpr Same LAYOUT[] = {
+constexpr Same NUMBERS[] = {
     {DOS_LFANEW, offsetof(IMAGE_DOS_HEADER, e_lfanew)},
     {COFF_MACHINE, offsetof(IMAGE_FILE_HEADER, Machine)},
     {COFF_SECTIONS, offsetof(IMAGE_FILE_HEADER, NumberOfSections)},
@@ -124,15 +124,15 @@ constexpr Same LAYOUT[] = {
 // The index of the first row whose numbers differ, or the count when all agree.
 constexpr size_t first_difference(size_t row = 0)
 {
-    return row == sizeof LAYOUT / sizeof LAYOUT[0] || LAYOUT[row].ours != LAYOUT[row].theirs
+    return row == sizeof NUMBERS / sizeof NUMBERS[0] || NUMBERS[row].ours != NUMBERS[row].theirs
                ? row
                : first_difference(row + 1);
 }
 
 // A differing row names itself in the compiler's message, as first_difference's value.
 template <size_t Row, size_t Rows> struct RowDiffersFromWinnt {
-    static_assert(Row == Rows, "a row of LAYOUT differs from winnt.h: see the Row argument");
+    static_assert(Row == Rows, "a row of NUMBERS differs from winnt.h: see the Row argument");
 };
-template struct RowDiffersFromWinnt<first_difference(), sizeof LAYOUT / sizeof LAYOUT[0]>;
+template struct RowDiffersFromWinnt<first_difference(), sizeof NUMBERS / sizeof NUMBERS[0]>;
 
 }

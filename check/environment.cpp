@@ -109,23 +109,6 @@ static void check_architecture(Report& report)
               wow64 ? "WOW64: a 32-bit process on 64-bit Windows" : "32-bit Windows");
 }
 
-uint32_t process_integrity(HANDLE process)
-{
-    HANDLE token;
-    if (!OpenProcessToken(process, TOKEN_QUERY, &token))
-        return 0;
-    uint8_t buffer[128];
-    DWORD size = 0;
-    uint32_t level = 0;
-    if (GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof buffer, &size)) {
-        PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid;
-        const uint8_t count = *GetSidSubAuthorityCount(sid);
-        level = count > 0 ? *GetSidSubAuthority(sid, count - 1) : 0;
-    }
-    CloseHandle(token);
-    return level;
-}
-
 // Whether this process's token is an elevated administrator's.
 static bool elevated()
 {

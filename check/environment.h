@@ -21,6 +21,3 @@ TimerResolution timer_resolution();
 
 // Adds the environment checks to the report and what they found to the observations.
 void check_environment(Report& report, Observations& seen);
-
-// The integrity level of a process (a handle with query rights), 0 when it cannot be read.
-uint32_t process_integrity(HANDLE process);

@@ -53,3 +53,20 @@ const SystemFunctions& system_functions()
     static const SystemFunctions functions = look_up();
     return functions;
 }
+
+uint32_t process_integrity(HANDLE process)
+{
+    HANDLE token;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token))
+        return 0;
+    uint8_t buffer[128];
+    DWORD size = 0;
+    uint32_t level = 0;
+    if (GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof buffer, &size)) {
+        PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid;
+        const uint8_t count = *GetSidSubAuthorityCount(sid);
+        level = count > 0 ? *GetSidSubAuthority(sid, count - 1) : 0;
+    }
+    CloseHandle(token);
+    return level;
+}

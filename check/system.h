@@ -1,8 +1,11 @@
 // The optional system functions mimicor-check and the tests use: looked up once, each from
-// a DLL of the system folder, and nullptr where this Windows lacks it.
+// a DLL of the system folder, and nullptr where this Windows lacks it; and a process's
+// integrity level.
 #pragma once
 
 #include <windows.h>
+
+#include <stdint.h>
 
 struct SystemFunctions {
     LONG(WINAPI* RtlGetVersion)(OSVERSIONINFOEXW*);
@@ -24,3 +27,6 @@ struct SystemFunctions {
 
 // The table, filled on first use.
 const SystemFunctions& system_functions();
+
+// The integrity level of a process (a handle with query rights), 0 when it cannot be read.
+uint32_t process_integrity(HANDLE process);

@@ -80,7 +80,8 @@ elseif(DLL)
 endif()
 
 # The checker, and what runs beside it: the thief, which takes the front once the checker's
-# window has it (thief:KEY: once the checker has pressed KEY too), or a real key press through the display's XTest once its window is there.
+# window has it (thief:KEY: once the checker has pressed KEY too; thief:cover: lays a window
+# over the checker's edit box instead), or a real key press through the display's XTest once its window is there.
 set(script "cd '${WORK_DIR}'\n")
 if(ALONGSIDE MATCHES "^thief")
     windows_path(${WORK_DIR}/thief.txt result)
@@ -272,10 +273,20 @@ if(DETAIL AND NOT out MATCHES "\n(ok|warn|FAIL|skip) +${DETAIL}")
     message(FATAL_ERROR "no line of the output matches\n  ${DETAIL}")
 endif()
 
-# What ran beside the checker saw what it must: the thief was in front, and nothing reached it.
+# What ran beside the checker saw what it must: the thief was in front, or its cover over the
+# checker's edit box while the checker's window was in front, and nothing reached it.
 if(ALONGSIDE MATCHES "^thief")
     file(READ ${WORK_DIR}/thief.txt thief)
     message("the thief says:\n${thief}")
+endif()
+if(ALONGSIDE STREQUAL "thief:cover")
+    if(NOT thief MATCHES "covered: yes\n")
+        message(FATAL_ERROR "the cover never lay over the edit box with the checker's window in front, so the test proves nothing")
+    endif()
+    if(NOT thief MATCHES "button messages: 0\n")
+        message(FATAL_ERROR "a click reached the window over the edit box")
+    endif()
+elseif(ALONGSIDE MATCHES "^thief")
     if(NOT thief MATCHES "in front: yes\n")
         message(FATAL_ERROR "the thief never took the front, so the test proves nothing")
     endif()

@@ -1,6 +1,7 @@
 // The live checks. Every call into the DLL goes through the calling-convention probe,
 // so a DLL that breaks the convention cannot corrupt this program's stack, and every
-// batch of input goes out only after may_send has found the desktop as it must be.
+// batch of input goes out only after guard_input (check/desktop.h) has found the
+// desktop as it must be.
 #include "check/live.h"
 
 #include <mmsystem.h>

@@ -274,25 +274,25 @@ if(DETAIL AND NOT out MATCHES "\n(ok|warn|FAIL|skip) +${DETAIL}")
 endif()
 
 # What ran beside the checker saw what it must: the thief was in front, or its cover over the
-# checker's edit box while the checker's window was in front, and nothing reached it.
+# checker's edit box while the checker's window was in front, and nothing reached it. Each line
+# the thief must have written comes with what its absence means.
 if(ALONGSIDE MATCHES "^thief")
     file(READ ${WORK_DIR}/thief.txt thief)
     message("the thief says:\n${thief}")
-endif()
-if(ALONGSIDE STREQUAL "thief:cover")
-    if(NOT thief MATCHES "covered: yes\n")
-        message(FATAL_ERROR "the cover never lay over the edit box with the checker's window in front, so the test proves nothing")
+    if(ALONGSIDE STREQUAL "thief:cover")
+        set(lines "covered: yes" "the cover never lay over the edit box with the checker's window in front, so the test proves nothing"
+            "button messages: 0" "a click reached the window over the edit box")
+    else()
+        set(lines "in front: yes" "the thief never took the front, so the test proves nothing"
+            "edit box: \"\"" "input reached the thief's edit box")
     endif()
-    if(NOT thief MATCHES "button messages: 0\n")
-        message(FATAL_ERROR "a click reached the window over the edit box")
-    endif()
-elseif(ALONGSIDE MATCHES "^thief")
-    if(NOT thief MATCHES "in front: yes\n")
-        message(FATAL_ERROR "the thief never took the front, so the test proves nothing")
-    endif()
-    if(NOT thief MATCHES "edit box: \"\"\n")
-        message(FATAL_ERROR "input reached the thief's edit box")
-    endif()
+    while(lines)
+        list(POP_FRONT lines line why)
+        string(FIND "${thief}" "${line}\n" at)
+        if(at LESS 0)
+            message(FATAL_ERROR "${why}")
+        endif()
+    endwhile()
 endif()
 
 # A mark that a DLL was loaded must be there, or must not.

@@ -49,6 +49,17 @@ static void pump_for(DWORD milliseconds)
     }
 }
 
+// Writes the result file; returns the exit code, 1 when it cannot be written.
+static int write_result(const char* path, const char* text)
+{
+    FILE* result = fopen(path, "w");
+    if (result == nullptr)
+        return 1;
+    fputs(text, result);
+    fclose(result);
+    return 0;
+}
+
 // The button messages that reached the cover.
 static uint32_t cover_clicks = 0;
 
@@ -93,13 +104,10 @@ static int cover(HWND checker, const char* result_file)
         pump_for(5);
     }
     pump_for(300);
-    FILE* result = fopen(result_file, "w");
-    if (result == nullptr)
-        return 1;
-    fprintf(result, "covered: %s\nbutton messages: %u\n", covered ? "yes" : "no", cover_clicks);
-    fclose(result);
     DestroyWindow(own);
-    return 0;
+    char text[64];
+    snprintf(text, sizeof text, "covered: %s\nbutton messages: %u\n", covered ? "yes" : "no", cover_clicks);
+    return write_result(result_file, text);
 }
 
 int main(int argc, char** argv)
@@ -141,13 +149,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < 300 && IsWindow(checker); ++i)
         pump_for(50);
     pump_for(300);
-    char text[128] = "";
-    GetWindowTextA(edit, text, sizeof text);
-    FILE* result = fopen(argv[1], "w");
-    if (result == nullptr)
-        return 1;
-    fprintf(result, "in front: %s\nedit box: \"%s\"\n", in_front ? "yes" : "no", text);
-    fclose(result);
+    char typed[128] = "";
+    GetWindowTextA(edit, typed, sizeof typed);
     DestroyWindow(own);
-    return 0;
+    char text[192];
+    snprintf(text, sizeof text, "in front: %s\nedit box: \"%s\"\n", in_front ? "yes" : "no", typed);
+    return write_result(argv[1], text);
 }

@@ -55,6 +55,7 @@ std::string key_text(uint32_t code, bool up);
 // A key or button event as text: "VK_F13 (0x7C) down", "button message 0x0201".
 std::string event_text(const HookEvent& event);
 
+// A monitor of the desktop.
 struct Monitor {
     RECT rect;       // as the calling thread sees it
     uint32_t scale;  // percent; 0 when not available

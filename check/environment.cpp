@@ -8,6 +8,7 @@
 
 #include "check/format.h"
 #include "check/pe.h"
+#include "check/desktop.h"
 #include "check/system.h"
 #include "check/utf8.h"
 #include "include/mimicor.h"
@@ -54,9 +55,6 @@ static const char* windows_name(uint32_t major, uint32_t minor, uint32_t build)
     return version == 603 ? "Windows 8.1" : version == 602 ? "Windows 8" : version == 601 ? "Windows 7"
          : version == 600 ? "Windows Vista" : version >= 501 && version <= 502 ? "Windows XP" : "Windows";
 }
-
-// A monitor, as dpi and monitors read it (defined with the enumeration below).
-struct Monitor;
 
 // Windows version and build from RtlGetVersion, which no compatibility shim changes.
 static Outcome check_windows(Observations& seen, const std::vector<Monitor>&)
@@ -254,46 +252,6 @@ static Awareness process_awareness(const char** how)
     }
     return value == 0 ? Awareness::Unaware : value == 1 ? Awareness::System : value >= 2 ? Awareness::PerMonitor
                                                                                       : Awareness::Unknown;
-}
-
-struct Monitor {
-    RECT rect;       // as this process sees it
-    uint32_t scale;  // percent; 0 when not available
-    bool primary;
-};
-
-// Collects one monitor, the primary first.
-static BOOL CALLBACK add_monitor(HMONITOR handle, HDC, RECT*, LPARAM data)
-{
-    std::vector<std::pair<HMONITOR, Monitor>>& monitors = *reinterpret_cast<std::vector<std::pair<HMONITOR, Monitor>>*>(data);
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    GetMonitorInfoA(handle, &info);
-    const bool primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
-    monitors.insert(primary ? monitors.begin() : monitors.end(), {handle, {info.rcMonitor, 0, primary}});
-    return TRUE;
-}
-
-// Every monitor with its scale, the primary first. The scales are read per-monitor aware
-// for the moment, so that Windows reports the real ones and not what it shows a DPI-unaware process.
-static std::vector<Monitor> monitors()
-{
-    std::vector<std::pair<HMONITOR, Monitor>> found;
-    EnumDisplayMonitors(nullptr, nullptr, add_monitor, reinterpret_cast<LPARAM>(&found));
-    auto dpi = system_functions().GetDpiForMonitor;
-    auto set = system_functions().SetThreadDpiAwarenessContext;
-    const HANDLE PER_MONITOR_AWARE = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-3));
-    HANDLE before = set != nullptr ? set(PER_MONITOR_AWARE) : nullptr;
-    std::vector<Monitor> result;
-    for (auto& [handle, monitor] : found) {
-        UINT x = 0, y = 0;
-        if (dpi != nullptr && dpi(handle, 0, &x, &y) == S_OK && x != 0)  // MDT_EFFECTIVE_DPI
-            monitor.scale = (x * 100 + 48) / 96;
-        result.push_back(monitor);
-    }
-    if (before != nullptr)
-        set(before);
-    return result;
 }
 
 // This program's DPI awareness, and what a DPI-unaware host gets on each monitor: Windows

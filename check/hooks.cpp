@@ -3,11 +3,9 @@
 
 #include <string.h>
 
-#include "check/system.h"
-
-static CRITICAL_SECTION seen_lock;
-static HookEvent seen[4096];
-static uint32_t seen_count = 0;
+static CRITICAL_SECTION state_lock;
+static HookEvent recorded[4096];
+static uint32_t recorded_count = 0;
 static uint32_t injected_moves = 0;
 static bool user_input = false;
 static HookEvent first_user_input;
@@ -25,10 +23,10 @@ static void keep(HookEvent event)
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     event.ticks = now.QuadPart;
-    EnterCriticalSection(&seen_lock);
-    if (seen_count < sizeof seen / sizeof seen[0])
-        seen[seen_count++] = event;
-    LeaveCriticalSection(&seen_lock);
+    EnterCriticalSection(&state_lock);
+    if (recorded_count < sizeof recorded / sizeof recorded[0])
+        recorded[recorded_count++] = event;
+    LeaveCriticalSection(&state_lock);
 }
 
 static_assert(HOOK_KEY_UP == LLKHF_UP && HOOK_KEY_INJECTED == LLKHF_INJECTED && HOOK_MOUSE_INJECTED == LLMHF_INJECTED,
@@ -42,7 +40,7 @@ static_assert(MESSAGE_LEFT_DOWN == WM_LBUTTONDOWN && MESSAGE_RIGHT_DOWN == WM_RB
 static void note_state(const HookEvent& event)
 {
     const bool injected = (event.flags & (event.key ? LLKHF_INJECTED : LLMHF_INJECTED)) != 0;
-    EnterCriticalSection(&seen_lock);
+    EnterCriticalSection(&state_lock);
     if (!user_input && hook_event_is_user_press(event.key, event.message, event.flags)) {
         user_input = true;
         first_user_input = event;
@@ -56,7 +54,7 @@ static void note_state(const HookEvent& event)
         if (button >= 0)
             button_down[button] = injected && (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN);
     }
-    LeaveCriticalSection(&seen_lock);
+    LeaveCriticalSection(&state_lock);
 }
 
 // Keeps every key event.
@@ -78,9 +76,9 @@ static LRESULT CALLBACK mouse_hook(int code, WPARAM message, LPARAM data)
         const MSLLHOOKSTRUCT* m = reinterpret_cast<const MSLLHOOKSTRUCT*>(data);
         const HookEvent event = {false, static_cast<uint32_t>(message), 0, 0, m->flags, m->pt, 0};
         if (message == WM_MOUSEMOVE) {
-            EnterCriticalSection(&seen_lock);
+            EnterCriticalSection(&state_lock);
             injected_moves += (m->flags & LLMHF_INJECTED) != 0;
-            LeaveCriticalSection(&seen_lock);
+            LeaveCriticalSection(&state_lock);
         } else if (message != WM_MOUSEWHEEL && message != WM_MOUSEHWHEEL) {
             note_state(event);
             keep(event);
@@ -109,8 +107,8 @@ static DWORD WINAPI hook_main(void*)
 
 bool hooks_start()
 {
-    InitializeCriticalSection(&seen_lock);
-    seen_count = injected_moves = 0;
+    InitializeCriticalSection(&state_lock);
+    recorded_count = injected_moves = 0;
     user_input = false;
     memset(key_down, 0, sizeof key_down);
     memset(button_down, 0, sizeof button_down);
@@ -130,111 +128,46 @@ void hooks_stop()
 
 uint32_t hooks_events(HookEvent* events, uint32_t max)
 {
-    EnterCriticalSection(&seen_lock);
-    const uint32_t n = seen_count < max ? seen_count : max;
-    memcpy(events, seen, n * sizeof(HookEvent));
-    LeaveCriticalSection(&seen_lock);
+    EnterCriticalSection(&state_lock);
+    const uint32_t n = recorded_count < max ? recorded_count : max;
+    memcpy(events, recorded, n * sizeof(HookEvent));
+    LeaveCriticalSection(&state_lock);
     return n;
 }
 
 void hooks_clear()
 {
-    EnterCriticalSection(&seen_lock);
-    seen_count = 0;
+    EnterCriticalSection(&state_lock);
+    recorded_count = 0;
     injected_moves = 0;
-    LeaveCriticalSection(&seen_lock);
+    LeaveCriticalSection(&state_lock);
 }
 
 uint32_t hooks_injected_moves()
 {
-    EnterCriticalSection(&seen_lock);
+    EnterCriticalSection(&state_lock);
     const uint32_t n = injected_moves;
-    LeaveCriticalSection(&seen_lock);
+    LeaveCriticalSection(&state_lock);
     return n;
 }
 
 bool hooks_user_input(HookEvent* event)
 {
-    EnterCriticalSection(&seen_lock);
-    const bool seen_input = user_input;
+    EnterCriticalSection(&state_lock);
+    const bool touched = user_input;
     *event = first_user_input;
-    LeaveCriticalSection(&seen_lock);
-    return seen_input;
+    LeaveCriticalSection(&state_lock);
+    return touched;
 }
 
-void hooks_release()
+void hooks_held(bool keys[256], bool buttons[3])
 {
-    bool keys[256], buttons[3];
-    EnterCriticalSection(&seen_lock);
-    memcpy(keys, key_down, sizeof keys);
-    memcpy(buttons, button_down, sizeof buttons);
-    LeaveCriticalSection(&seen_lock);
-    for (uint32_t key = 0; key < 256; ++key)
-        if (keys[key])
-            keybd_event(static_cast<BYTE>(key), 0, KEYEVENTF_KEYUP, 0);
-    const DWORD ups[3] = {MOUSEEVENTF_LEFTUP, MOUSEEVENTF_RIGHTUP, MOUSEEVENTF_MIDDLEUP};
-    for (uint32_t button = 0; button < 3; ++button)
-        if (buttons[button])
-            mouse_event(ups[button], 0, 0, 0, 0);
+    EnterCriticalSection(&state_lock);
+    memcpy(keys, key_down, sizeof key_down);
+    memcpy(buttons, button_down, sizeof button_down);
+    LeaveCriticalSection(&state_lock);
 }
 
 static_assert(KEY_SHIFT == VK_SHIFT && KEY_CONTROL == VK_CONTROL && KEY_MENU == VK_MENU, "winuser.h's codes");
 static_assert(KEY_LEFT_SHIFT == VK_LSHIFT && KEY_LEFT_CONTROL == VK_LCONTROL && KEY_LEFT_MENU == VK_LMENU,
               "winuser.h's codes");
-
-// A window of this thread that is never shown and covers the virtual screen, for the
-// point conversions that need a window holding the point.
-static HWND virtual_screen_window()
-{
-    static HWND window = nullptr;
-    if (window == nullptr)
-        window = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "STATIC", "", WS_POPUP,
-                                 GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                                 GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr,
-                                 nullptr, GetModuleHandleA(nullptr), nullptr);
-    return window;
-}
-
-POINT hook_point(POINT point)
-{
-    // Windows 8.1 and later; before, LogicalToPhysicalPoint did the same, and does nothing since.
-    auto convert = system_functions().LogicalToPhysicalPointForPerMonitorDPI;
-    if (convert == nullptr)
-        convert = system_functions().LogicalToPhysicalPoint;
-    POINT physical = point;
-    if (convert == nullptr || !convert(virtual_screen_window(), &physical))
-        return point;
-    return physical;
-}
-
-void pump_for(DWORD milliseconds)
-{
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        const DWORD spent = GetTickCount() - start;
-        if (spent >= milliseconds)
-            return;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - spent, QS_ALLINPUT);
-    }
-}
-
-bool move_cursor(int32_t x, int32_t y)
-{
-    SetCursorPos(x, y);
-    pump_for(20);
-    POINT at;
-    GetCursorPos(&at);
-    return at.x == x && at.y == y;
-}
-
-double ticks_to_ms(LONGLONG ticks)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(ticks) / static_cast<double>(frequency.QuadPart);
-}

@@ -1,6 +1,6 @@
 // Watching the real input stream from outside the DLL: low-level keyboard and mouse
-// hooks on a thread of their own, and the small helpers that go with them. Shared by
-// mimicor-check's live checks and the Wine tests.
+// hooks on a thread of their own, and what they saw. Shared by mimicor-check's live
+// checks and the Wine tests; check/desktop.h acts on it.
 #pragma once
 
 #include <windows.h>
@@ -37,19 +37,6 @@ uint32_t hooks_injected_moves();
 // releases do not count.
 bool hooks_user_input(HookEvent* event);
 
-// Sends the release of every key and button that injected input pressed and did not release.
-void hooks_release();
-
-// Where the hooks report a point given in this thread's screen coordinates: the hooks
-// report physical ones, which differ from a DPI-unaware thread's on a scaled monitor.
-// (Converted with the DPI of the monitor the virtual screen mostly lies on.)
-POINT hook_point(POINT point);
-
-// Processes the calling thread's messages for the given time.
-void pump_for(DWORD milliseconds);
-
-// Moves the cursor and lets the move settle; false if the cursor is not there.
-bool move_cursor(int32_t x, int32_t y);
-
-// Milliseconds between two QueryPerformanceCounter readings.
-double ticks_to_ms(LONGLONG ticks);
+// What injected input holds down now: keys by the code the hooks report, and the left,
+// right and middle buttons.
+void hooks_held(bool keys[256], bool buttons[3]);

@@ -1,6 +1,7 @@
 // The live checks. Every call into the DLL goes through the calling-convention probe,
 // so a DLL that breaks the convention cannot corrupt this program's stack, and every
-// batch of input goes out only after may_send has found the desktop as it must be.
+// batch of input goes out only after guard_input (check/desktop.h) has found the
+// desktop as it must be.
 #include "check/live.h"
 
 #include <mmsystem.h>
@@ -9,6 +10,7 @@
 #include <iterator>
 
 #include "check/console.h"
+#include "check/desktop.h"
 #include "check/format.h"
 #include "check/hooks.h"
 #include "check/live_window.h"
@@ -126,89 +128,20 @@ static uint32_t matching_buttons(const HookEvent* events, uint32_t count, const 
     return n;
 }
 
-// The name of the program a process runs, or "process N".
-static std::string program_name(HANDLE process, DWORD pid)
+// Notes a window in front as the one that took the input, when it is not the checker's.
+static std::string note_window(Live& live, const WindowName& front)
 {
-    wchar_t path[MAX_PATH] = L"";
-    DWORD size = MAX_PATH;
-    auto query = system_functions().QueryFullProcessImageNameW;
-    if (query == nullptr || !query(process, 0, path, &size))
-        return format("process %lu", pid);
-    const wchar_t* name = wcsrchr(path, L'\\');
-    return utf8(name != nullptr ? name + 1 : path);
-}
-
-// A window as "\"title\" (program.exe)", and its process's integrity, or whether it could not be opened.
-static std::string describe_window(HWND window, uint32_t* integrity, bool* denied)
-{
-    *integrity = 0;
-    *denied = false;
-    if (window == nullptr)
-        return "no window";
-    wchar_t title[64] = L"";
-    GetWindowTextW(window, title, 64);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    std::string program = format("process %lu", pid);
-    HANDLE process = OpenProcess(0x1000 /* PROCESS_QUERY_LIMITED_INFORMATION */, FALSE, pid);
-    if (process == nullptr)
-        process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pid);
-    if (process == nullptr) {
-        *denied = GetLastError() == ERROR_ACCESS_DENIED;
-    } else {
-        program = program_name(process, pid);
-        *integrity = process_integrity(process);
-        CloseHandle(process);
-    }
-    const std::string level = *integrity != 0 ? std::string(", ") + integrity_name(*integrity) + " integrity" : "";
-    if (title[0] == 0) {
-        wchar_t name[64] = L"";
-        GetClassNameW(window, name, 64);
-        return "of class " + utf8(name) + " (" + program + level + ")";
-    }
-    return "\"" + utf8(title) + "\" (" + program + level + ")";
+    live.seen.frontIntegrity = front.integrity;
+    live.seen.frontDenied = front.denied;
+    if (front.handle != live.window.main)
+        snprintf(live.seen.frontWindow, sizeof live.seen.frontWindow, "%s", front.text.c_str());
+    return front.text;
 }
 
 // Notes the foreground window as the one that took the input, when it is not the checker's.
 static std::string note_front_window(Live& live)
 {
-    HWND front = GetForegroundWindow();
-    const std::string text = describe_window(front, &live.seen.frontIntegrity, &live.seen.frontDenied);
-    if (front != live.window.main)
-        snprintf(live.seen.frontWindow, sizeof live.seen.frontWindow, "%s", text.c_str());
-    return text;
-}
-
-// A key code as its name and hex, "VK_LSHIFT (0xA0)", "T (0x54)", or "0xE8" for one without a name.
-static std::string key_name(uint32_t code)
-{
-    static const struct {
-        uint32_t code;
-        const char* name;
-    } NAMES[] = {{VK_SHIFT, "VK_SHIFT"},     {VK_CONTROL, "VK_CONTROL"},   {VK_MENU, "VK_MENU"},
-                 {VK_LSHIFT, "VK_LSHIFT"},   {VK_RSHIFT, "VK_RSHIFT"},     {VK_LCONTROL, "VK_LCONTROL"},
-                 {VK_RCONTROL, "VK_RCONTROL"}, {VK_LMENU, "VK_LMENU"},     {VK_RMENU, "VK_RMENU"},
-                 {VK_CAPITAL, "VK_CAPITAL"}, {VK_END, "VK_END"},           {VK_RETURN, "VK_RETURN"},
-                 {VK_SPACE, "VK_SPACE"},     {VK_BACK, "VK_BACK"},         {VK_TAB, "VK_TAB"},
-                 {VK_ESCAPE, "VK_ESCAPE"},   {VK_F13, "VK_F13"}};
-    for (const auto& n : NAMES)
-        if (n.code == code)
-            return format("%s (0x%02X)", n.name, code);
-    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
-        return format("%c (0x%02X)", static_cast<char>(code), code);
-    return format("0x%02X", code);
-}
-
-// A key event as text, "VK_SHIFT (0x10) down".
-static std::string key_text(uint32_t code, bool up)
-{
-    return key_name(code) + (up ? " up" : " down");
-}
-
-// A key or button event as text: "VK_F13 (0x7C) down", "button message 0x0201".
-static std::string event_text(const HookEvent& event)
-{
-    return event.key ? key_text(event.code, (event.flags & LLKHF_UP) != 0) : format("button message 0x%04x", event.message);
+    return note_window(live, name_window(GetForegroundWindow()));
 }
 
 // Stops the run with a FAIL that says why, once; the checks not yet reported are skipped at the end.
@@ -227,42 +160,30 @@ static void conclude(Live& live, Verdict verdict, const std::string& detail)
     live.concluded = true;
 }
 
-// Whether the run may go on: nothing asked it to stop and no one touched the keyboard or mouse.
-// Else stops it, saying so.
-static bool may_go_on(Live& live, const char* before)
+// Whether a batch of input may go out: nothing asked the run to stop and guard_input finds
+// no hand on the keyboard or mouse, this window in front (unless front is false) and, for a
+// click, the point at on it. Else stops the run, saying so.
+static bool may_send(Live& live, const char* before, const POINT* at = nullptr, bool front = true)
 {
     if (live.stopped)
         return false;
-    HookEvent touched;
-    if (stop_asked != 0)
+    if (stop_asked != 0) {
         stop(live, std::string("Ctrl+C, or the console closing, stopped the live checks ") + before +
                        "; nothing more was sent");
-    else if (hooks_user_input(&touched))
-        stop(live, "someone used the keyboard or mouse " + std::string(before) + ": the hook saw " +
-                       event_text(touched) + ", not injected, so not sent by a program; nothing more was sent");
+        return false;
+    }
+    const InputGuard guard = guard_input(live.window.main, front, at, before);
+    if (guard.obstacle == Obstacle::FrontWindow)
+        note_window(live, guard.window);
+    if (guard.obstacle != Obstacle::None)
+        stop(live, guard.reason);
     return !live.stopped;
 }
 
-// Whether a batch of input may go out: the run may go on, this window is in front (unless
-// front is false) and, for a click, holds the point at. Else stops the run, saying so.
-static bool may_send(Live& live, const char* before, const POINT* at = nullptr, bool front = true)
+// Whether the run may go on: as may_send for input that no window needs to be in front for.
+static bool may_go_on(Live& live, const char* before)
 {
-    if (!may_go_on(live, before))
-        return false;
-    if (front && GetForegroundWindow() != live.window.main) {
-        stop(live, "another window is in front " + std::string(before) + ": " + note_front_window(live) +
-                       "; nothing was sent to it");
-        return false;
-    }
-    if (at != nullptr && GetAncestor(WindowFromPoint(*at), GA_ROOT) != live.window.main) {
-        uint32_t level;
-        bool denied;
-        stop(live, format("the point (%ld, %ld) lies on another window ", at->x, at->y) + before + ": " +
-                       describe_window(GetAncestor(WindowFromPoint(*at), GA_ROOT), &level, &denied) +
-                       "; nothing was sent to it");
-        return false;
-    }
-    return true;
+    return may_send(live, before, nullptr, false);
 }
 
 // A mouse move by the checker itself, there and back, which presses nothing and types into
@@ -317,9 +238,7 @@ static void check_foreground(Live& live)
 {
     const POINT at = screen_point(live.window.main, BLANK_X, BLANK_Y);
     HWND before = GetForegroundWindow();
-    uint32_t level;
-    bool denied;
-    const std::string was = describe_window(before, &level, &denied);
+    const std::string was = name_window(before).text;
     const POINT offset = offset_from(before, at);
     const int32_t matched =
         click_at(live, MIMICOR_LEFT_CLICK, at, before, "before the click that brings this window to the front", false);
@@ -696,16 +615,13 @@ static void check_double_click(Live& live)
                             "(0x0203) and up", count, seen_text.c_str()));
 }
 
-// Collects the first monitor with a negative coordinate.
-static BOOL CALLBACK find_negative_monitor(HMONITOR handle, HDC, RECT*, LPARAM data)
+// The first monitor left of or above the primary one, all 0 when there is none.
+static RECT negative_monitor()
 {
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    GetMonitorInfoA(handle, &info);
-    if (info.rcMonitor.left >= 0 && info.rcMonitor.top >= 0)
-        return TRUE;
-    *reinterpret_cast<RECT*>(data) = info.rcMonitor;
-    return FALSE;
+    for (const Monitor& m : monitors())
+        if (m.rect.left < 0 || m.rect.top < 0)
+            return m.rect;
+    return {0, 0, 0, 0};
 }
 
 // _mspos@16 and _mevent@16 on a monitor left of or above the primary one, where every
@@ -713,8 +629,7 @@ static BOOL CALLBACK find_negative_monitor(HMONITOR handle, HDC, RECT*, LPARAM d
 // _mevent@16 into this window, moved onto that monitor.
 static void check_cursor_negative(Live& live)
 {
-    RECT monitor = {0, 0, 0, 0};
-    EnumDisplayMonitors(nullptr, nullptr, find_negative_monitor, reinterpret_cast<LPARAM>(&monitor));
+    const RECT monitor = negative_monitor();
     if (monitor.left >= 0 && monitor.top >= 0) {
         conclude(live, Verdict::Skip,
                  format("not run: no monitor lies left of or above the primary one here (virtual screen (%d, %d) "
@@ -770,7 +685,7 @@ static void check_cursor_negative(Live& live)
 // front from the checker keeps it: the user is working there.
 static void restore(Live& live)
 {
-    hooks_release();
+    release_input();
     pump_for(50);
     const Scene& before = live.before;
     HWND front = GetForegroundWindow();

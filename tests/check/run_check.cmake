@@ -81,7 +81,8 @@ elseif(DLL)
 endif()
 
 # The checker, and what runs beside it: the thief, which takes the front once the checker's
-# window has it (thief:KEY: once the checker has pressed KEY too), or a real key press through the display's XTest once its window is there.
+# window has it (thief:KEY: once the checker has pressed KEY too; thief:cover: lays a window
+# over the checker's edit box instead), or a real key press through the display's XTest once its window is there.
 set(script "cd '${WORK_DIR}'\n")
 if(ALONGSIDE MATCHES "^thief")
     windows_path(${WORK_DIR}/thief.txt result)
@@ -292,16 +293,26 @@ if(DETAIL AND NOT out MATCHES "\n(ok|warn|FAIL|skip) +${DETAIL}")
     message(FATAL_ERROR "no line of the output matches\n  ${DETAIL}")
 endif()
 
-# What ran beside the checker saw what it must: the thief was in front, and nothing reached it.
+# What ran beside the checker saw what it must: the thief was in front, or its cover over the
+# checker's edit box while the checker's window was in front, and nothing reached it. Each line
+# the thief must have written comes with what its absence means.
 if(ALONGSIDE MATCHES "^thief")
     file(READ ${WORK_DIR}/thief.txt thief)
     message("the thief says:\n${thief}")
-    if(NOT thief MATCHES "in front: yes\n")
-        message(FATAL_ERROR "the thief never took the front, so the test proves nothing")
+    if(ALONGSIDE STREQUAL "thief:cover")
+        set(lines "covered: yes" "the cover never lay over the edit box with the checker's window in front, so the test proves nothing"
+            "button messages: 0" "a click reached the window over the edit box")
+    else()
+        set(lines "in front: yes" "the thief never took the front, so the test proves nothing"
+            "edit box: \"\"" "input reached the thief's edit box")
     endif()
-    if(NOT thief MATCHES "edit box: \"\"\n")
-        message(FATAL_ERROR "input reached the thief's edit box")
-    endif()
+    while(lines)
+        list(POP_FRONT lines line why)
+        string(FIND "${thief}" "${line}\n" at)
+        if(at LESS 0)
+            message(FATAL_ERROR "${why}")
+        endif()
+    endwhile()
 endif()
 
 # A mark that a DLL was loaded must be there, or must not.

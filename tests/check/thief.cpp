@@ -1,14 +1,19 @@
-// A program that takes the front from mimicor-check in the middle of its live checks, as
-// another program of the user's would: once the checker's window is in front (and, given a
+// A program that gets in the way of mimicor-check in the middle of its live checks, as
+// another program of the user's would. Once the checker's window is in front (and, given a
 // key, once an injected press of that key went by), it brings a window of its own with an
 // edit box to the front, keeps it there while the checker runs, and writes what reached
-// its edit box.
-//   thief RESULT_FILE [KEY]
+// its edit box. With cover, it takes nothing: it lays a topmost window that never becomes
+// active over the checker's edit box, where the checker clicks next, the checker's window
+// still in front, keeps it on top there, and writes how many button messages reached it.
+//   thief RESULT_FILE [KEY | cover]
 // KEY is a letter, A to Z. The result file says "in front: yes" when its window took the
-// front, and "edit box: "..."".
+// front, and "edit box: "...""; with cover, "covered: yes" when its window lay over the
+// checker's edit box while the checker's window was in front, and "button messages: N".
 #include <windows.h>
 
+#include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 
 // The key whose injected press the thief waits for, and whether it went by.
 static DWORD strike_key = 0;
@@ -44,9 +49,71 @@ static void pump_for(DWORD milliseconds)
     }
 }
 
+// Writes the result file; returns the exit code, 1 when it cannot be written.
+static int write_result(const char* path, const char* text)
+{
+    FILE* result = fopen(path, "w");
+    if (result == nullptr)
+        return 1;
+    fputs(text, result);
+    fclose(result);
+    return 0;
+}
+
+// The button messages that reached the cover.
+static uint32_t cover_clicks = 0;
+
+// Counts the cover's button messages; a click does not activate it.
+static LRESULT CALLBACK cover_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
+{
+    if (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK)
+        cover_clicks++;
+    if (message == WM_MOUSEACTIVATE)
+        return MA_NOACTIVATE;
+    return DefWindowProcW(window, message, w, l);
+}
+
+// Keeps a topmost window that never becomes active over the checker's edit box, where its
+// next click goes, while the checker runs: back on top whenever the checker's window rose
+// above it. Writes whether the cover lay over the box with the checker's window in front, and
+// the button messages that reached it. DPI-aware, so that on a scaled monitor the cover sits
+// in the coordinates the cursor has: under Wine, a DPI-unaware window at the cursor there
+// released the checker's keys when it appeared, and moved the cursor off the point the
+// checker set when the cursor left it.
+static int cover(HWND checker, const char* result_file)
+{
+    SetProcessDPIAware();
+    WNDCLASSW window_class = {};
+    window_class.lpfnWndProc = cover_procedure;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_HIGHLIGHT + 1);
+    window_class.lpszClassName = L"ThiefCover";
+    RegisterClassW(&window_class);
+    HWND own = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"ThiefCover", L"cover", WS_POPUP,
+                               0, 0, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND box = FindWindowExW(checker, nullptr, L"Edit", nullptr);
+    bool covered = false;
+    for (int i = 0; i < 3000 && IsWindow(checker); ++i) {
+        RECT under = {0, 0, 0, 0};
+        GetWindowRect(box, &under);
+        const POINT middle = {(under.left + under.right) / 2, (under.top + under.bottom) / 2};
+        if (WindowFromPoint(middle) != own)
+            SetWindowPos(own, HWND_TOPMOST, under.left, under.top, under.right - under.left, under.bottom - under.top,
+                         SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        covered = covered || (WindowFromPoint(middle) == own && GetForegroundWindow() == checker);
+        pump_for(5);
+    }
+    pump_for(300);
+    DestroyWindow(own);
+    char text[64];
+    snprintf(text, sizeof text, "covered: %s\nbutton messages: %u\n", covered ? "yes" : "no", cover_clicks);
+    return write_result(result_file, text);
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 2 && (argc != 3 || argv[2][0] < 'A' || argv[2][0] > 'Z' || argv[2][1] != 0))
+    const bool covering = argc == 3 && strcmp(argv[2], "cover") == 0;
+    if (argc != 2 && !covering && (argc != 3 || argv[2][0] < 'A' || argv[2][0] > 'Z' || argv[2][1] != 0))
         return 2;
     // The checker's window comes to the front with its first click; strike just after, or
     // while the key is down.
@@ -55,6 +122,8 @@ int main(int argc, char** argv)
         Sleep(50);
         checker = checker_window();
     }
+    if (covering)
+        return cover(checker, argv[1]);
     if (argc == 3) {
         strike_key = static_cast<DWORD>(argv[2][0]);
         HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboard_hook, GetModuleHandleW(nullptr), 0);
@@ -80,13 +149,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < 300 && IsWindow(checker); ++i)
         pump_for(50);
     pump_for(300);
-    char text[128] = "";
-    GetWindowTextA(edit, text, sizeof text);
-    FILE* result = fopen(argv[1], "w");
-    if (result == nullptr)
-        return 1;
-    fprintf(result, "in front: %s\nedit box: \"%s\"\n", in_front ? "yes" : "no", text);
-    fclose(result);
+    char typed[128] = "";
+    GetWindowTextA(edit, typed, sizeof typed);
     DestroyWindow(own);
-    return 0;
+    char text[192];
+    snprintf(text, sizeof text, "in front: %s\nedit box: \"%s\"\n", in_front ? "yes" : "no", typed);
+    return write_result(argv[1], text);
 }

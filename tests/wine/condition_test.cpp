@@ -13,28 +13,16 @@
 typedef const char*(__cdecl* WineVersionFn)();
 typedef HANDLE(WINAPI* SetThreadDpiAwarenessContextFn)(HANDLE);
 
-// Collects one monitor as WIDTHxHEIGHT+LEFT+TOP, the primary first.
-static BOOL CALLBACK add_monitor(HMONITOR handle, HDC, RECT*, LPARAM data)
-{
-    std::string& list = *reinterpret_cast<std::string*>(data);
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    GetMonitorInfoA(handle, &info);
-    const RECT& r = info.rcMonitor;
-    char text[64];
-    snprintf(text, sizeof text, "%ldx%ld%+ld%+ld", r.right - r.left, r.bottom - r.top, r.left, r.top);
-    if (info.dwFlags & MONITORINFOF_PRIMARY)
-        list = text + (list.empty() ? "" : "," + list);
-    else
-        list += (list.empty() ? "" : ",") + std::string(text);
-    return TRUE;
-}
-
-// The monitors as this thread sees them.
-static std::string monitors()
+// The monitors as this thread sees them, each WIDTHxHEIGHT+LEFT+TOP, the primary first.
+static std::string monitor_list()
 {
     std::string list;
-    EnumDisplayMonitors(nullptr, nullptr, add_monitor, reinterpret_cast<LPARAM>(&list));
+    for (const Monitor& m : monitors()) {
+        const RECT& r = m.rect;
+        char text[64];
+        snprintf(text, sizeof text, "%ldx%ld%+ld%+ld", r.right - r.left, r.bottom - r.top, r.left, r.top);
+        list += (list.empty() ? "" : ",") + std::string(text);
+    }
     return list;
 }
 
@@ -93,7 +81,7 @@ int main(int argc, char** argv)
     ReleaseDC(nullptr, screen);
     printf("DPI %d\n", system_dpi);
     check(system_dpi == dpi, "DPI %d, expected %d", system_dpi, dpi);
-    const std::string seen = monitors();
+    const std::string seen = monitor_list();
     printf("monitors %s\n", seen.c_str());
     check(seen == expected_monitors, "monitors %s, expected %s", seen.c_str(), expected_monitors);
     return finish();

@@ -34,7 +34,7 @@ static void no_user_here(const Observations& seen, std::vector<Finding>& finding
                         "that runs whether the user is signed in or not"});
 }
 
-// The session is disconnected, or another user's session has the console.
+// The session is disconnected: a remote-desktop window was closed, or its user switched away.
 static void disconnected(const Observations& seen, std::vector<Finding>& findings)
 {
     if (seen.connection != Connection::Disconnected)
@@ -76,7 +76,7 @@ static void other_desktop(const Observations& seen, std::vector<Finding>& findin
                             "run the host on \"" + input + "\" too, as it is here, or on the normal desktop"});
 }
 
-// Not even the checker's own key press reached its hook: input is blocked before any window.
+// Not even the mouse move the checker sent itself reached its hook: input is blocked before any window.
 static void input_blocked(const Observations& seen, std::vector<Finding>& findings)
 {
     if (!seen.live || seen.controlSeen != Known::No)

@@ -1,6 +1,7 @@
 // Measures Mimicor.dll under Wine with the real user32: the cost of each export
 // against the same platform calls made directly, the key hold and event gaps
-// as a low-level hook sees them, and a load/unload cycle against an empty DLL.
+// as a low-level hook sees them, and a load/unload cycle against two empty DLLs, one with
+// Mimicor's imports.
 // Both sides of every comparison run in one process, interleaved.
 #include <stdio.h>
 #include <stdlib.h>
@@ -169,26 +170,31 @@ static void double_click_gaps()
            median(gaps), quantile(gaps, 0.95), quantile(gaps, 1));
 }
 
-// Load and unload cycles of Mimicor.dll against Empty.dll, interleaved; neither is loaded before.
+// Load and unload cycles of Mimicor.dll against the empty DLL and against the empty DLL with
+// Mimicor's imports, interleaved in every order; none is loaded before. One row for each.
 static void load_cycles()
 {
     FreeLibrary(mimicor.module);
-    std::vector<double> ours, empty, ratios;
+    const char* const NAMES[] = {"Mimicor.dll", "Empty.dll", "EmptyImports.dll"};
+    const char* const AGAINST[] = {"an empty runtime-free DLL", "the same with Mimicor's seven imports"};
+    const int ORDERS[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    std::vector<double> spent[3], ratios[2];
     for (int round = 0; round < 100; ++round) {
-        double spent[2];
-        for (int side = 0; side < 2; ++side) {
-            const char* name = (side + round) % 2 == 0 ? "Mimicor.dll" : "Empty.dll";
+        double took[3];
+        for (int side : ORDERS[round % 6]) {
             const double start = now();
             for (int i = 0; i < 50; ++i)
-                FreeLibrary(LoadLibraryA(name));
-            spent[name[0] == 'M' ? 0 : 1] = now() - start;
+                FreeLibrary(LoadLibraryA(NAMES[side]));
+            took[side] = now() - start;
         }
-        ours.push_back(spent[0]);
-        empty.push_back(spent[1]);
-        ratios.push_back(spent[0] / spent[1]);
+        for (int side = 0; side < 3; ++side)
+            spent[side].push_back(took[side]);
+        for (int empty = 0; empty < 2; ++empty)
+            ratios[empty].push_back(took[0] / took[empty + 1]);
     }
-    printf("| LoadLibrary + FreeLibrary, against an empty runtime-free DLL | %.2f us | %.2f us | %.3f |\n",
-           median(ours) / 50 * 1e6, median(empty) / 50 * 1e6, median(ratios));
+    for (int empty = 0; empty < 2; ++empty)
+        printf("| LoadLibrary + FreeLibrary, against %s | %.2f us | %.2f us | %.3f |\n", AGAINST[empty],
+               median(spent[0]) / 50 * 1e6, median(spent[empty + 1]) / 50 * 1e6, median(ratios[empty]));
     mimicor = load_mimicor();
 }
 

@@ -1,7 +1,7 @@
 // Measures Mimicor.dll under Wine with the real user32: the cost of each export
 // against the same platform calls made directly, the key hold and event gaps
-// as a low-level hook sees them, and a load/unload cycle against two empty DLLs, one with
-// Mimicor's imports.
+// as a low-level hook sees them, and a load/unload cycle against empty DLLs: alone, with
+// Mimicor's imports, and with its version resource too.
 // Both sides of every comparison run in one process, interleaved.
 #include <stdio.h>
 #include <stdlib.h>
@@ -170,31 +170,37 @@ static void double_click_gaps()
            median(gaps), quantile(gaps, 0.95), quantile(gaps, 1));
 }
 
-// Load and unload cycles of Mimicor.dll against the empty DLL and against the empty DLL with
-// Mimicor's imports, interleaved in every order; none is loaded before. One row for each.
+// The DLLs of the load cycles: Mimicor.dll, then its yardsticks, each one thing closer to it.
+static const char* const LOADED[] = {"Mimicor.dll", "Empty.dll", "EmptyImports.dll", "EmptyImportsVersion.dll"};
+static const char* const AGAINST[] = {"an empty runtime-free DLL", "the same with Mimicor's seven imports",
+                                      "the same with its version resource too"};
+static const int YARDSTICKS = 3;
+
+// Load and unload cycles of Mimicor.dll against each yardstick, interleaved in an order that
+// turns each round; none is loaded before. One row for each yardstick.
 static void load_cycles()
 {
     FreeLibrary(mimicor.module);
-    const char* const NAMES[] = {"Mimicor.dll", "Empty.dll", "EmptyImports.dll"};
-    const char* const AGAINST[] = {"an empty runtime-free DLL", "the same with Mimicor's seven imports"};
-    const int ORDERS[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    std::vector<double> spent[3], ratios[2];
+    std::vector<double> spent[1 + YARDSTICKS], ratios[YARDSTICKS];
     for (int round = 0; round < 100; ++round) {
-        double took[3];
-        for (int side : ORDERS[round % 6]) {
+        double took[1 + YARDSTICKS];
+        for (int turn = 0; turn <= YARDSTICKS; ++turn) {
+            // Forwards on even rounds and backwards on odd ones, from another start each time.
+            const int step = round % 2 == 0 ? turn : YARDSTICKS - turn;
+            const int side = (step + round / 2) % (1 + YARDSTICKS);
             const double start = now();
             for (int i = 0; i < 50; ++i)
-                FreeLibrary(LoadLibraryA(NAMES[side]));
+                FreeLibrary(LoadLibraryA(LOADED[side]));
             took[side] = now() - start;
         }
-        for (int side = 0; side < 3; ++side)
+        for (int side = 0; side <= YARDSTICKS; ++side)
             spent[side].push_back(took[side]);
-        for (int empty = 0; empty < 2; ++empty)
-            ratios[empty].push_back(took[0] / took[empty + 1]);
+        for (int yardstick = 0; yardstick < YARDSTICKS; ++yardstick)
+            ratios[yardstick].push_back(took[0] / took[1 + yardstick]);
     }
-    for (int empty = 0; empty < 2; ++empty)
-        printf("| LoadLibrary + FreeLibrary, against %s | %.2f us | %.2f us | %.3f |\n", AGAINST[empty],
-               median(spent[0]) / 50 * 1e6, median(spent[empty + 1]) / 50 * 1e6, median(ratios[empty]));
+    for (int yardstick = 0; yardstick < YARDSTICKS; ++yardstick)
+        printf("| LoadLibrary + FreeLibrary, against %s | %.2f us | %.2f us | %.3f |\n", AGAINST[yardstick],
+               median(spent[0]) / 50 * 1e6, median(spent[1 + yardstick]) / 50 * 1e6, median(ratios[yardstick]));
     mimicor = load_mimicor();
 }
 

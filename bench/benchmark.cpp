@@ -1,6 +1,7 @@
 // Measures Mimicor.dll under Wine with the real user32: the cost of each export
 // against the same platform calls made directly, the key hold and event gaps
-// as a low-level hook sees them, and a load/unload cycle against an empty DLL.
+// as a low-level hook sees them, and a load/unload cycle against empty DLLs: alone, with
+// Mimicor's imports, and with its version resource too.
 // Both sides of every comparison run in one process, interleaved.
 #include <stdio.h>
 #include <stdlib.h>
@@ -169,26 +170,37 @@ static void double_click_gaps()
            median(gaps), quantile(gaps, 0.95), quantile(gaps, 1));
 }
 
-// Load and unload cycles of Mimicor.dll against Empty.dll, interleaved; neither is loaded before.
+// The DLLs of the load cycles: Mimicor.dll, then its yardsticks, each one thing closer to it.
+static const char* const LOADED[] = {"Mimicor.dll", "Empty.dll", "EmptyImports.dll", "EmptyImportsVersion.dll"};
+static const char* const AGAINST[] = {"an empty runtime-free DLL", "the same with Mimicor's seven imports",
+                                      "the same with its version resource too"};
+static const int YARDSTICKS = 3;
+
+// Load and unload cycles of Mimicor.dll against each yardstick, interleaved in an order that
+// turns each round; none is loaded before. One row for each yardstick.
 static void load_cycles()
 {
     FreeLibrary(mimicor.module);
-    std::vector<double> ours, empty, ratios;
+    std::vector<double> spent[1 + YARDSTICKS], ratios[YARDSTICKS];
     for (int round = 0; round < 100; ++round) {
-        double spent[2];
-        for (int side = 0; side < 2; ++side) {
-            const char* name = (side + round) % 2 == 0 ? "Mimicor.dll" : "Empty.dll";
+        double took[1 + YARDSTICKS];
+        for (int turn = 0; turn <= YARDSTICKS; ++turn) {
+            // Forwards on even rounds and backwards on odd ones, from another start each time.
+            const int step = round % 2 == 0 ? turn : YARDSTICKS - turn;
+            const int side = (step + round / 2) % (1 + YARDSTICKS);
             const double start = now();
             for (int i = 0; i < 50; ++i)
-                FreeLibrary(LoadLibraryA(name));
-            spent[name[0] == 'M' ? 0 : 1] = now() - start;
+                FreeLibrary(LoadLibraryA(LOADED[side]));
+            took[side] = now() - start;
         }
-        ours.push_back(spent[0]);
-        empty.push_back(spent[1]);
-        ratios.push_back(spent[0] / spent[1]);
+        for (int side = 0; side <= YARDSTICKS; ++side)
+            spent[side].push_back(took[side]);
+        for (int yardstick = 0; yardstick < YARDSTICKS; ++yardstick)
+            ratios[yardstick].push_back(took[0] / took[1 + yardstick]);
     }
-    printf("| LoadLibrary + FreeLibrary, against an empty runtime-free DLL | %.2f us | %.2f us | %.3f |\n",
-           median(ours) / 50 * 1e6, median(empty) / 50 * 1e6, median(ratios));
+    for (int yardstick = 0; yardstick < YARDSTICKS; ++yardstick)
+        printf("| LoadLibrary + FreeLibrary, against %s | %.2f us | %.2f us | %.3f |\n", AGAINST[yardstick],
+               median(spent[0]) / 50 * 1e6, median(spent[1 + yardstick]) / 50 * 1e6, median(ratios[yardstick]));
     mimicor = load_mimicor();
 }
 

@@ -19,6 +19,17 @@ static std::string timer_advice(uint32_t build)
     return advice;
 }
 
+// The advice for a DLL that does not do what Mimicor.dll does.
+static const char* const REPLACE_DLL =
+    "replace it with the Mimicor.dll of the release package (its SHA-256 is in SHA256SUMS)";
+
+// The coarsest tick this Windows has, the default a host that never asks gets, in 100 ns
+// units; 15.625 ms, every Windows' default, where it did not say.
+static uint32_t coarsest_tick(const Observations& seen)
+{
+    return seen.timerCoarsest != 0 ? seen.timerCoarsest : 156250;
+}
+
 // This program runs where no user is: session 0, or a window station no one sees.
 static void no_user_here(const Observations& seen, std::vector<Finding>& findings)
 {
@@ -36,7 +47,7 @@ static void no_user_here(const Observations& seen, std::vector<Finding>& finding
                         "that runs whether the user is signed in or not"});
 }
 
-// The session is disconnected, or another user's session has the console.
+// The session is disconnected: a remote-desktop window was closed, or its user switched away.
 static void disconnected(const Observations& seen, std::vector<Finding>& findings)
 {
     if (seen.connection != Connection::Disconnected)
@@ -78,7 +89,7 @@ static void other_desktop(const Observations& seen, std::vector<Finding>& findin
                             "run the host on \"" + input + "\" too, as it is here, or on the normal desktop"});
 }
 
-// Not even the checker's own key press reached its hook: input is blocked before any window.
+// Not even the mouse move the checker sent itself reached its hook: input is blocked before any window.
 static void input_blocked(const Observations& seen, std::vector<Finding>& findings)
 {
     if (!seen.live || seen.controlSeen != Known::No)
@@ -112,7 +123,7 @@ static void dll_events(const Observations& seen, std::vector<Finding>& findings)
                             format("input that mimicor-check sent itself reached its hook, but none of the %u "
                                    "events that the DLL's calls should have made did: this Mimicor.dll returns "
                                    "without sending input", seen.dllEventsSent),
-                            "replace it with the Mimicor.dll of the release package (its SHA-256 is in SHA256SUMS)"});
+                            REPLACE_DLL});
         return;
     }
     findings.push_back({"events-lost",
@@ -121,6 +132,21 @@ static void dll_events(const Observations& seen, std::vector<Finding>& findings)
                                "this Mimicor.dll sends other events", seen.dllEventsSeen, seen.dllEventsSent),
                         "run mimicor-check --live again with hands off the keyboard and mouse; if it fails the "
                         "same way, replace the DLL with the one of the release package"});
+}
+
+// The keys were held for less than any tick lets a 50 ms Sleep last: the DLL does not hold them.
+static void short_hold(const Observations& seen, std::vector<Finding>& findings)
+{
+    const uint32_t coarsest = coarsest_tick(seen);
+    if (seen.holdMs == 0 || held_by_sleep(seen.holdMs, coarsest))
+        return;
+    findings.push_back({"dll-short-hold",
+                        format("the keys were held %.1f ms, not %d: a %d ms Sleep wakes up at most one tick early, "
+                               "and no tick of this Windows is coarser than %.3f ms, so no timer ends a hold before "
+                               "%.1f ms; this Mimicor.dll does not hold the keys as long as it should",
+                               seen.holdMs, MIMICOR_KEY_HOLD_MS, MIMICOR_KEY_HOLD_MS, coarsest / 10000.0,
+                               shortest_hold(coarsest)),
+                        REPLACE_DLL});
 }
 
 // The events reached the hook but not the checker's window.
@@ -221,19 +247,28 @@ static void low_integrity(const Observations& seen, std::vector<Finding>& findin
 }
 
 // What the measured holds were, and why the one as the process is differs from what a host
-// gets, when it does: this process does not sleep by the host's tick.
-static std::string measured(const Observations& seen, uint32_t hostTick)
+// gets by hostTick, when it does: a tick other than that one, or none at all.
+static std::string measured(const Observations& seen, uint32_t hostTick, bool perProcess)
 {
     if (seen.holdMs == 0)
         return "";
     std::string text = format(" (measured here: %.1f ms as the process is, %.1f ms inside timeBeginPeriod(1)",
                               seen.holdMs, seen.holdFineMs);
-    const HoldRange host = hold_range(hostTick);
-    if (seen.holdMs < host.low - 0.5)
-        text += format("; shorter than a %.3f ms tick gives, so this process's tick is finer than the one a host "
-                       "that never asks gets", hostTick / 10000.0);
-    else if (seen.holdMs > host.high + 3.0)
+    switch (fit_hold(seen.holdMs, hostTick, coarsest_tick(seen))) {
+    case HoldFit::NotHeld:
+        text += "; shorter than any tick gives, see dll-short-hold";
+        break;
+    case HoldFit::Short:
+        text += format("; shorter than a %.3f ms tick gives, so ", hostTick / 10000.0) +
+                (perProcess ? "this process's tick is finer than the one a host that never asks gets"
+                            : "the shared tick changed between its reading and the holds");
+        break;
+    case HoldFit::Long:
         text += "; longer than the tick gives, a busy machine or a coarser tick than it reports";
+        break;
+    case HoldFit::Within:
+        break;
+    }
     return text + ")";
 }
 
@@ -242,7 +277,7 @@ static void timer(const Observations& seen, std::vector<Finding>& findings)
 {
     if (seen.timerCoarsest == 0 && seen.holdMs == 0)
         return;
-    const uint32_t defaultTick = seen.timerCoarsest != 0 ? seen.timerCoarsest : 156250;
+    const uint32_t defaultTick = coarsest_tick(seen);
     if (timer_per_process(seen.windowsMajor, seen.windowsBuild)) {
         std::string cause = format("Windows 10 version 2004 and later keep the timer resolution per process: a "
                                    "host that never calls timeBeginPeriod gets the default tick (%.3f ms), so its "
@@ -252,7 +287,7 @@ static void timer(const Observations& seen, std::vector<Finding>& findings)
         if (seen.windowsBuild >= 22000)
             cause += "; on Windows 11 a host whose windows are minimised or hidden may not get the finer tick "
                      "even when it asks";
-        findings.push_back({"timer", cause + measured(seen, defaultTick), timer_advice(seen.windowsBuild)});
+        findings.push_back({"timer", cause + measured(seen, defaultTick, true), timer_advice(seen.windowsBuild)});
         return;
     }
     const std::string now = seen.timerCurrent != 0
@@ -262,7 +297,7 @@ static void timer(const Observations& seen, std::vector<Finding>& findings)
     findings.push_back({"timer",
                         "this Windows shares one timer resolution among all programs: " + now + ", and " +
                             hold_range_text(defaultTick) + " when no program asks for a finer tick" +
-                            measured(seen, seen.timerCurrent != 0 ? seen.timerCurrent : defaultTick),
+                            measured(seen, seen.timerCurrent != 0 ? seen.timerCurrent : defaultTick, false),
                         timer_advice(seen.windowsBuild)});
 }
 
@@ -274,6 +309,7 @@ std::vector<Finding> diagnose(const Observations& seen)
     other_desktop(seen, findings);
     input_blocked(seen, findings);
     dll_events(seen, findings);
+    short_hold(seen, findings);
     window_missed(seen, findings);
     cursor_elsewhere(seen, findings);
     remote_session(seen, findings);

@@ -23,6 +23,18 @@ struct HoldRange {
 };
 HoldRange hold_range(uint32_t tick);
 
+// Whether a median hold lasted at least what a 50 ms Sleep lasts with any tick up to the
+// coarsest (100 ns units): a Sleep wakes up at most one tick early, so no tick ends it before
+// 50 ms less the coarsest tick (shortest_hold), less half a millisecond for the clock.
+bool held_by_sleep(double median, uint32_t coarsest);
+double shortest_hold(uint32_t coarsest);
+
+// Where a median hold lies against the range its process's tick gives: not held by a Sleep at
+// all (held_by_sleep), short of the range, in it, or longer, with half a millisecond of slack
+// below for the clock and three above for a busy machine. Ticks in 100 ns units.
+enum class HoldFit : uint8_t { NotHeld, Short, Within, Long };
+HoldFit fit_hold(double median, uint32_t tick, uint32_t coarsest);
+
 // What decides a process's tick: the ticks NtQueryTimerResolution reports (100 ns units),
 // whether this Windows keeps the resolution per process, and whether the process asked for a finer one.
 struct TimerFacts {

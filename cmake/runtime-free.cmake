@@ -1,5 +1,5 @@
 # DLLs without a C or C++ runtime, built by clang and lld with Control Flow Guard and a PDB:
-# Mimicor.dll, and the benchmark's empty DLL that its load time is compared with, so both are
+# Mimicor.dll, and the benchmark's empty DLLs that its load time is compared with, so all are
 # built alike.
 
 # How the code that goes into such a DLL is compiled: small, with no exceptions, unwind tables

@@ -49,7 +49,17 @@ struct Row {
     std::function<void(Observations&)> change;
     std::vector<std::string> ids;  // the findings, in order
     const char* said;              // in the first finding's cause
+    const char* timerSaid = nullptr;  // in the last finding's cause, the timer's, when given
 };
+
+// Turns the observations into those of Windows 7, where another program asked for a 1 ms tick.
+static void windows_7_at_1_ms(Observations& s)
+{
+    s.windowsMajor = 6;
+    s.windowsMinor = 1;
+    s.windowsBuild = 7601;
+    s.timerCurrent = 10000;
+}
 
 // Turns a live run's observations into those of a run where nothing reached the hook.
 static void nothing_arrived(Observations& s)
@@ -104,6 +114,34 @@ static const Row ROWS[] = {
     {"a hold shorter than the host's tick gives", [](Observations& s) { s.holdMs = 40.0; },
      {"timer"}, "shorter than a 15.625 ms tick gives, so this process's tick is finer than the one a host that never "
                 "asks gets"},
+    // No tick ends a 50 ms Sleep more than one tick early: 15.625 ms at the coarsest, and half a
+    // millisecond for the clock, so below 33.875 ms the DLL does not hold the keys.
+    {"a DLL that holds the keys 10 ms", [](Observations& s) { s.holdMs = 10.8, s.holdFineMs = 10.4; },
+     {"dll-short-hold", "timer"}, "the keys were held 10.8 ms, not 50: a 50 ms Sleep wakes up at most one tick early, "
+                                  "and no tick of this Windows is coarser than 15.625 ms, so no timer ends a hold "
+                                  "before 34.4 ms; this Mimicor.dll does not hold the keys",
+     "(measured here: 10.8 ms as the process is, 10.4 ms inside timeBeginPeriod(1); shorter than any tick gives, see "
+     "dll-short-hold)"},
+    {"a hold just above the coarsest tick early", [](Observations& s) { s.holdMs = 33.9; },
+     {"timer"}, "33.9 ms as the process is, 50.8 ms inside timeBeginPeriod(1); shorter than a 15.625 ms tick gives, so "
+                "this process's tick is finer"},
+    {"a hold just below the coarsest tick early", [](Observations& s) { s.holdMs = 33.8; },
+     {"dll-short-hold", "timer"}, "the keys were held 33.8 ms, not 50", "shorter than any tick gives, see dll-short-hold"},
+    {"Windows 7 at 1 ms, a DLL that holds the keys 10 ms", [](Observations& s) {
+         windows_7_at_1_ms(s);
+         s.holdMs = 10.8;
+     }, {"dll-short-hold", "timer"}, "no tick of this Windows is coarser than 15.625 ms",
+     "now 1.000 ms, so a 50 ms hold lasts about 50.0 to 51.0 ms"},
+    {"Windows 7 at 1 ms, a hold longer than the coarsest tick early", [](Observations& s) {
+         windows_7_at_1_ms(s);
+         s.holdMs = 40.0;
+     }, {"timer"}, "40.0 ms as the process is, 50.8 ms inside timeBeginPeriod(1); shorter than a 1.000 ms tick gives, so "
+                   "the shared tick changed between its reading and the holds"},
+    {"nothing known about the timer, a DLL that holds the keys 10 ms", [](Observations& s) {
+         s.timerCoarsest = 0;
+         s.timerCurrent = 0;
+         s.holdMs = 10.8;
+     }, {"dll-short-hold", "timer"}, "no tick of this Windows is coarser than 15.625 ms"},
     {"locked workstation", [](Observations& s) {
          s.inputDesktop = InputDesktop::Secure;
          strcpy(s.inputDesktopName, "Winlogon");
@@ -163,12 +201,7 @@ static const Row ROWS[] = {
      }, {"dpi-scaling", "timer"}, "a DPI-unaware host is scaled to 125% on monitor 1"},
     {"low integrity", [](Observations& s) { s.integrity = INTEGRITY_LOW; },
      {"low-integrity", "timer"}, "runs at low integrity"},
-    {"Windows 7, a program asked for 1 ms", [](Observations& s) {
-         s.windowsMajor = 6;
-         s.windowsMinor = 1;
-         s.windowsBuild = 7601;
-         s.timerCurrent = 10000;
-     }, {"timer"}, "shares one timer resolution among all programs: now 1.000 ms, so a 50 ms hold lasts about 50.0 to "
+    {"Windows 7, a program asked for 1 ms", windows_7_at_1_ms, {"timer"}, "shares one timer resolution among all programs: now 1.000 ms, so a 50 ms hold lasts about 50.0 to "
                    "51.0 ms, and about 46.9 to 62.5 ms when no program asks for a finer tick"},
     {"Windows 10 1909, before the timer became per process", [](Observations& s) { s.windowsBuild = 18363; },
      {"timer"}, "shares one timer"},
@@ -194,8 +227,22 @@ TEST(Diagnosis, NamesTheLikelyCause)
         if (!findings.empty() && !ids.empty() && ids == row.ids) {
             EXPECT_NE(findings[0].cause.find(row.said), std::string::npos) << row.name << ": " << findings[0].cause;
             EXPECT_FALSE(findings[0].advice.empty()) << row.name;
+            if (row.timerSaid != nullptr) {
+                EXPECT_NE(findings.back().cause.find(row.timerSaid), std::string::npos)
+                    << row.name << ": " << findings.back().cause;
+            }
         }
     }
+}
+
+TEST(Diagnosis, AShortHoldIsTheDllsToReplace)
+{
+    Observations seen = healthy();
+    seen.holdMs = 10.8;
+    const std::vector<Finding> findings = diagnose(seen);
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0].advice, "replace it with the Mimicor.dll of the release package (its SHA-256 is in "
+                                  "SHA256SUMS)");
 }
 
 TEST(Diagnosis, TimerAdviceAsksForTimeBeginPeriodAroundTheInput)

@@ -29,6 +29,33 @@ TEST(Timer, HoldLastsFromATickEarlyToTheFirstTickAfter50Ms)
     }
 }
 
+TEST(Timer, AHoldShorterThanTheCoarsestTickEarlyIsNotHeldBySleep)
+{
+    const uint32_t COARSEST = 156250;
+    const struct {
+        double median;
+        uint32_t tick;
+        HoldFit fit;
+    } rows[] = {
+        // 50 ms less the coarsest tick, less half a millisecond: 33.875 ms, whatever the tick.
+        {33.9, COARSEST, HoldFit::Short}, {33.8, COARSEST, HoldFit::NotHeld},
+        {33.9, 10000, HoldFit::Short},    {33.8, 10000, HoldFit::NotHeld},
+        {0.3, 10000, HoldFit::NotHeld},
+        // The range a tick gives, with half a millisecond below and three above.
+        {46.3, COARSEST, HoldFit::Short}, {46.4, COARSEST, HoldFit::Within},
+        {65.5, COARSEST, HoldFit::Within}, {65.6, COARSEST, HoldFit::Long},
+        {49.4, 10000, HoldFit::Short},    {49.5, 10000, HoldFit::Within},
+        {54.0, 10000, HoldFit::Within},   {54.1, 10000, HoldFit::Long},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(fit_hold(row.median, row.tick, COARSEST), row.fit) << row.median << " ms, tick " << row.tick;
+    // Where the coarsest tick is not known, the tick in effect is the coarsest there is.
+    EXPECT_EQ(fit_hold(47.0, COARSEST, 0), HoldFit::Within);
+    EXPECT_EQ(fit_hold(33.8, COARSEST, 0), HoldFit::NotHeld);
+    EXPECT_DOUBLE_EQ(shortest_hold(COARSEST), 34.375);
+    EXPECT_DOUBLE_EQ(shortest_hold(10000), 49.0);
+}
+
 TEST(Timer, AHoldIsJudgedByTheTickItsProcessSleepsBy)
 {
     const TimerFacts WINDOWS_10 = {156250, 10000, true, false};  // another program asked for 1 ms

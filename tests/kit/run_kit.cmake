@@ -1,0 +1,144 @@
+# Runs the unzipped test kit under Wine once, as a Windows user would, cmd /c mimicor-tests.exe
+# in the kit's folder with nothing on its input, and checks what it said.
+#   KIT        the kit's folder, unzipped from the kit's zip
+#   MAKE       a copy of the kit to run instead, unzipped from ZIP into the run's folder:
+#              dll:FILE with FILE as its Mimicor.dll, or no-dll without one
+#   ARGS       the runner's arguments, separated by commas
+#   EXIT       the exit code it must end with
+#   RESULTS    verdict:name of each test, in order, as its lines must say; then the summary
+#              must count them
+#   CONDITION  the condition it runs under, which its report of the machine must show
+#   LIST       the names --list must print, in order, with a * after each that types or clicks
+#   JUNIT      its JUnit XML must parse and hold exactly the RESULTS
+#   WATCH      the watcher runs it, and fails when anything typed, clicked or moved the cursor or the front
+#   LINE       a regular expression that a line of its output must match
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+# A Windows path for a file of this machine, through Wine's drive Z:.
+function(windows_path path out)
+    string(REPLACE "/" "\\" path "Z:${path}")
+    set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
+# A copy of the kit, made as a user would unzip it, with another DLL or none.
+if(MAKE)
+    file(MAKE_DIRECTORY ${WORK_DIR}/unzipped)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${WORK_DIR}/unzipped
+        COMMAND_ERROR_IS_FATAL ANY)
+    get_filename_component(name ${KIT} NAME)
+    set(KIT ${WORK_DIR}/unzipped/${name})
+    file(REMOVE ${KIT}/Mimicor.dll)
+    if(MAKE MATCHES "^dll:(.+)$")
+        file(COPY_FILE ${CMAKE_MATCH_1} ${KIT}/Mimicor.dll)
+    endif()
+endif()
+
+string(REPLACE "," ";" args "${ARGS}")
+if(JUNIT)
+    windows_path(${WORK_DIR}/results.xml junit)
+    list(APPEND args --junit ${junit})
+endif()
+set(command cmd /c mimicor-tests.exe ${args})
+if(WATCH)
+    set(command ${WATCHER} ${command})
+endif()
+set(quoted)
+foreach(arg ${WINE_DESKTOP} exec ${STATE} ${command})
+    string(APPEND quoted " '${arg}'")
+endforeach()
+file(WRITE ${WORK_DIR}/run.sh "cd '${KIT}'\nexec${quoted} </dev/null\n")
+# Into files, not pipes: a Wine process that the first program starts (its desktop's
+# explorer) inherits them and would keep a pipe open until the last test ends.
+execute_process(COMMAND sh ${WORK_DIR}/run.sh OUTPUT_FILE ${WORK_DIR}/output.txt ERROR_FILE ${WORK_DIR}/errors.txt
+    RESULT_VARIABLE code TIMEOUT 140)
+file(READ ${WORK_DIR}/output.txt out)
+string(REPLACE "\r\n" "\n" out "${out}")
+message("${out}")
+if(NOT "${code}" STREQUAL "${EXIT}")
+    message(FATAL_ERROR "exit code ${code}, expected ${EXIT}")
+endif()
+if(LINE AND NOT out MATCHES "(^|\n)${LINE}(\n|$)")
+    message(FATAL_ERROR "no line of the output matches\n  ${LINE}")
+endif()
+
+# --list: the names, and which of them type and click.
+if(DEFINED LIST)
+    string(REPLACE "," "\n" expected "${LIST}")
+    string(REPLACE "*" "  (types and clicks)" expected "${expected}")
+    if(NOT out STREQUAL "${expected}\n")
+        message(FATAL_ERROR "--list printed\n${out}\nexpected\n${expected}")
+    endif()
+endif()
+
+# The machine as the condition made it: Wine's version, WOW64, the scaling and the monitors,
+# in the words of mimicor-check's environment checks.
+if(CONDITION)
+    file(STRINGS ${CONDITIONS_FILE} line REGEX "^${CONDITION} ")
+    string(REGEX REPLACE " +" ";" fields "${line}")
+    list(GET fields 2 wine)
+    list(GET fields 3 arch)
+    list(GET fields 4 dpi)
+    list(GET fields 5 monitors)
+    set(architecture "32-bit Windows")
+    if(arch STREQUAL "win64")
+        set(architecture "WOW64")
+    endif()
+    math(EXPR scale "(${dpi} * 100 + 48) / 96")
+    set(scaling "every monitor is at 100%")
+    if(NOT scale EQUAL 100)
+        set(scaling "scaled to ${scale}% on monitor 1")
+    endif()
+    string(REPLACE "," ";" heads "${monitors}")
+    list(LENGTH heads count)
+    set(places "")
+    set(number 0)
+    foreach(head ${heads})
+        string(REGEX MATCH "^([0-9]+)x([0-9]+)([+-][0-9]+)([+-][0-9]+)$" matched "${head}")
+        math(EXPR number "${number} + 1")
+        math(EXPR left "${CMAKE_MATCH_3}")
+        math(EXPR top "${CMAKE_MATCH_4}")
+        math(EXPR right "${left} + ${CMAKE_MATCH_1}")
+        math(EXPR bottom "${top} + ${CMAKE_MATCH_2}")
+        string(APPEND places ", ${number} at \\(${left}, ${top}\\) to \\(${right}, ${bottom}\\)")
+        if(number EQUAL 1)
+            string(APPEND places " primary")
+        endif()
+    endforeach()
+    string(REGEX REPLACE "^, " ": " places "${places}")
+    set(plural "s")
+    if(count EQUAL 1)
+        set(plural "")
+    endif()
+    foreach(expected "wine +Wine ${wine}\\." "architecture +${architecture}" "dpi +.*${scaling}"
+            "monitors +${count} monitor${plural}${places};")
+        if(NOT out MATCHES "\nok +${expected}")
+            message(FATAL_ERROR "the report of the machine does not show the condition ${CONDITION}: no line matches\n"
+                "  ok  ${expected}")
+        endif()
+    endforeach()
+endif()
+
+# One line a test, in order, and the summary that counts them.
+if(DEFINED RESULTS)
+    string(FIND "${out}" "\nThe tests\n" at)
+    string(SUBSTRING "${out}" ${at} -1 tests)
+    string(REGEX MATCHALL "\n(ok|FAIL|skip) +[a-z0-9._-]+" lines "${tests}")
+    string(REGEX REPLACE "\n(ok|FAIL|skip) +" "\\1:" lines "${lines}")
+    string(REPLACE "," ";" expected "${RESULTS}")
+    if(NOT "${lines}" STREQUAL "${expected}")
+        message(FATAL_ERROR "the tests' lines say\n  ${lines}\nexpected\n  ${expected}")
+    endif()
+    list(FILTER expected INCLUDE REGEX "^ok:")
+    list(LENGTH expected passed)
+    string(REPLACE "," ";" expected "${RESULTS}")
+    list(FILTER expected INCLUDE REGEX "^FAIL:")
+    list(LENGTH expected failed)
+    string(REPLACE "," ";" expected "${RESULTS}")
+    list(FILTER expected INCLUDE REGEX "^skip:")
+    list(LENGTH expected skipped)
+    if(NOT out MATCHES "\n${passed} passed, ${failed} failed, ${skipped} skipped\n")
+        message(FATAL_ERROR "no summary \"${passed} passed, ${failed} failed, ${skipped} skipped\"")
+    endif()
+endif()

@@ -25,7 +25,8 @@ static HANDLE job()
 static HANDLE volatile running = nullptr;
 
 // Ends the job's processes and the program itself, which is outside the job where jobs
-// cannot nest (Windows 7 with a runner that runs in a job of its own).
+// cannot nest (Windows 7 with a runner that runs in a job of its own); the program's exit
+// code stays when it had ended.
 static void end_program(HANDLE process)
 {
     TerminateJobObject(job(), ENDED_EXIT_CODE);
@@ -102,10 +103,9 @@ Ended run_program(const std::wstring& command, const std::wstring& folder, HANDL
     PROCESS_INFORMATION process = {};
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
-    // Suspended until it is in the job; in a process group of its own, so that Ctrl+C reaches
-    // only the runner, which ends it.
-    ended.started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP,
-                                   nullptr, folder.c_str(), &startup, &process) != FALSE;
+    // Suspended until it is in the job. On the runner's console, so that Ctrl+C there reaches it as well.
+    ended.started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, folder.c_str(),
+                                   &startup, &process) != FALSE;
     ended.error = ended.started ? 0 : GetLastError();
     if (startup.hStdInput != INVALID_HANDLE_VALUE)
         CloseHandle(startup.hStdInput);
@@ -121,11 +121,11 @@ Ended run_program(const std::wstring& command, const std::wstring& folder, HANDL
     running = process.hProcess;
     ResumeThread(process.hThread);
     wait_for(process.hProcess, limit_ms, stop, ended);
+    // Ctrl+C reached the program too, which may want to put the desktop back before it ends.
+    if (ended.stopped)
+        WaitForSingleObject(process.hProcess, END_WAIT_MS);
     // What it started and left behind ends with it.
-    if (ended.timedOut || ended.stopped)
-        end_program(process.hProcess);
-    else
-        TerminateJobObject(job(), ENDED_EXIT_CODE);
+    end_program(process.hProcess);
     running = nullptr;
     ended.seconds = seconds_since(start);
     GetExitCodeProcess(process.hProcess, &ended.exitCode);

@@ -13,7 +13,7 @@ struct Ended {
     bool started;        // false: CreateProcess failed, with error
     DWORD error;
     bool timedOut;       // it ran longer than the limit and was ended
-    bool stopped;        // the stop event was set while it ran, and it was ended
+    bool stopped;        // the stop event was set while it ran: it had a few seconds to end, then was ended
     DWORD exitCode;
     double seconds;
 };

@@ -453,6 +453,8 @@ int wmain(int argc, wchar_t** argv)
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    // Ctrl+C reaches this program and, inherited, the programs it runs, however it was started.
+    SetConsoleCtrlHandler(nullptr, FALSE);
     SetConsoleCtrlHandler(console_event, TRUE);
     SetUnhandledExceptionFilter(crashed);
     const int code = run(options, tests, kit);

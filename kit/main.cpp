@@ -422,7 +422,8 @@ static int run(const Options& options, const std::vector<const KitTest*>& tests,
     if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
         last += "The run was stopped by Ctrl+C, or the console closing.\n";
     else if (not_run > 0)
-        last += format("%u tests that type or click did not run: ", not_run) + blocked + "\n";
+        last += format("%u test%s that type%s or click%s did not run: ", not_run, not_run == 1 ? "" : "s",
+                       not_run == 1 ? "s" : "", not_run == 1 ? "s" : "") + blocked + "\n";
     print(last);
     int code = run_exit_code(results);
     if (!options.junit.empty() && !write_junit(options.junit, results, machine)) {

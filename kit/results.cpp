@@ -71,7 +71,7 @@ int run_exit_code(const std::vector<Result>& results)
 // Whether the code point of a valid UTF-8 sequence may stand in an XML 1.0 document.
 static bool xml_character(uint32_t c)
 {
-    return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c < 0xfffe);
+    return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c < 0xfffe) || c >= 0x10000;
 }
 
 // The code point of the valid UTF-8 sequence at text[i], and its length in bytes.

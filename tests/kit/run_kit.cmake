@@ -9,8 +9,8 @@
 #              must count them
 #   CONDITION  the condition it runs under, which its report of the machine must show
 #   LIST       the names --list must print, in order, with a * after each that types or clicks
-#   JUNIT      its JUnit XML must parse and hold exactly the RESULTS
-#   WATCH      the watcher runs it, and fails when anything typed, clicked or moved the cursor or the front
+#   JUNIT      its JUnit XML must parse, as xmllint (XMLLINT) reads it, and hold exactly the RESULTS
+#   WATCH      the watcher (WATCHER) runs it, and nothing may type, click, or move the cursor or the front
 #   LINE       a regular expression that a line of its output must match
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -64,7 +64,7 @@ if(LINE AND NOT out MATCHES "(^|\n)${LINE}(\n|$)")
 endif()
 
 # --list: the names, and which of them type and click.
-if(DEFINED LIST)
+if(LIST)
     string(REPLACE "," "\n" expected "${LIST}")
     string(REPLACE "*" "  (types and clicks)" expected "${expected}")
     if(NOT out STREQUAL "${expected}\n")
@@ -121,7 +121,7 @@ if(CONDITION)
 endif()
 
 # One line a test, in order, and the summary that counts them.
-if(DEFINED RESULTS)
+if(RESULTS)
     string(FIND "${out}" "\nThe tests\n" at)
     string(SUBSTRING "${out}" ${at} -1 tests)
     string(REGEX MATCHALL "\n(ok|FAIL|skip) +[a-z0-9._-]+" lines "${tests}")
@@ -140,5 +140,53 @@ if(DEFINED RESULTS)
     list(LENGTH expected skipped)
     if(NOT out MATCHES "\n${passed} passed, ${failed} failed, ${skipped} skipped\n")
         message(FATAL_ERROR "no summary \"${passed} passed, ${failed} failed, ${skipped} skipped\"")
+    endif()
+endif()
+
+# What the watcher saw: nothing.
+if(WATCH AND NOT out MATCHES "\nwatcher: 0 injected key and button events, 0 injected mouse moves; the cursor stayed, the front stayed\n")
+    message(FATAL_ERROR "the run sent input, or the watcher did not report")
+endif()
+
+# The JUnit XML parses and names each test once, in order, with the element its verdict calls for.
+if(JUNIT)
+    set(xml ${WORK_DIR}/results.xml)
+    execute_process(COMMAND ${XMLLINT} --noout ${xml} RESULT_VARIABLE bad ERROR_VARIABLE why)
+    if(bad)
+        message(FATAL_ERROR "the JUnit XML does not parse:\n${why}")
+    endif()
+    # An XPath expression's value in the XML.
+    function(xpath expression out)
+        execute_process(COMMAND ${XMLLINT} --xpath "${expression}" ${xml} OUTPUT_VARIABLE value ERROR_QUIET)
+        string(STRIP "${value}" value)
+        set(${out} "${value}" PARENT_SCOPE)
+    endfunction()
+    string(REPLACE "," ";" expected "${RESULTS}")
+    set(names)
+    foreach(result ${expected})
+        string(REGEX REPLACE "^[a-zA-Z]+:" "" name "${result}")
+        list(APPEND names ${name})
+        xpath("count(//testcase[@name='${name}']/failure)" failures)
+        xpath("count(//testcase[@name='${name}']/skipped)" skips)
+        set(wanted "0 0")
+        if(result MATCHES "^FAIL:")
+            set(wanted "1 0")
+        elseif(result MATCHES "^skip:")
+            set(wanted "0 1")
+        endif()
+        if(NOT "${failures} ${skips}" STREQUAL wanted)
+            message(FATAL_ERROR "the JUnit XML's ${name} has ${failures} failure and ${skips} skipped elements")
+        endif()
+    endforeach()
+    xpath("//testsuite/testcase/@name" listed)
+    string(REGEX MATCHALL "name=\"[^\"]*\"" listed "${listed}")
+    string(REGEX REPLACE "name=\"([^\"]*)\"" "\\1" listed "${listed}")
+    if(NOT "${listed}" STREQUAL "${names}")
+        message(FATAL_ERROR "the JUnit XML names\n  ${listed}\nexpected\n  ${names}")
+    endif()
+    xpath("concat(//testsuite/@tests, ' ', //testsuite/@failures, ' ', //testsuite/@skipped)" totals)
+    list(LENGTH names tests)
+    if(NOT totals STREQUAL "${tests} ${failed} ${skipped}")
+        message(FATAL_ERROR "the JUnit XML counts ${totals} tests, failures and skips, not ${tests} ${failed} ${skipped}")
     endif()
 endif()

@@ -10,7 +10,9 @@
 #   CONDITION  the condition it runs under, which its report of the machine must show
 #   LIST       the names --list must print, in order, with a * after each that types or clicks
 #   JUNIT      its JUnit XML must parse, as xmllint (XMLLINT) reads it, and hold exactly the RESULTS
-#   WATCH      the watcher (WATCHER) runs it, and nothing may type, click, or move the cursor or the front
+#   DRIVE      the driver (DRIVER) runs it: watch, and nothing may type, click, or move the cursor or
+#              the front; or ctrl-c, in a console of its own, with Ctrl+C there while a key is down
+#   KEYS_UP    after the run no key or button is down, as console_test (CONSOLE_TEST) sees
 #   LINE       a regular expression that a line of its output must match
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -40,9 +42,13 @@ if(JUNIT)
     windows_path(${WORK_DIR}/results.xml junit)
     list(APPEND args --junit ${junit})
 endif()
+# Ctrl+C reaches every program of the console, and what cmd does with it is its own affair:
+# that run starts the runner itself, as a console's window or a double-click does.
 set(command cmd /c mimicor-tests.exe ${args})
-if(WATCH)
-    set(command ${WATCHER} ${command})
+if(DRIVE STREQUAL "watch")
+    set(command ${DRIVER} watch ${command})
+elseif(DRIVE STREQUAL "ctrl-c")
+    set(command ${DRIVER} ctrl-c mimicor-tests.exe ${args})
 endif()
 set(quoted)
 foreach(arg ${WINE_DESKTOP} exec ${STATE} ${command})
@@ -143,13 +149,29 @@ if(RESULTS)
     endif()
 endif()
 
-# What the watcher saw: nothing.
-if(WATCH AND NOT out MATCHES "\nwatcher: 0 injected key and button events, 0 injected mouse moves; the cursor stayed, the front stayed\n")
-    message(FATAL_ERROR "the run sent input, or the watcher did not report")
+# What the driver saw: no input at all, or no key left down after Ctrl+C.
+set(seen "")
+if(DRIVE STREQUAL "watch")
+    set(seen "driver: 0 injected key and button events, 0 injected mouse moves; the cursor stayed, the front stayed")
+elseif(DRIVE STREQUAL "ctrl-c")
+    set(seen "driver: Ctrl\\+C sent while key 0x[0-9a-f]+ was down; after the run no key is down")
+endif()
+if(seen AND NOT out MATCHES "\n${seen}\n")
+    message(FATAL_ERROR "the driver did not see what it must:\n  ${seen}")
+endif()
+if(KEYS_UP)
+    execute_process(COMMAND ${WINE_DESKTOP} exec ${STATE} ${CONSOLE_TEST} keys-up
+        OUTPUT_VARIABLE keys ERROR_VARIABLE keys RESULT_VARIABLE keys_code TIMEOUT 60)
+    if(NOT keys_code EQUAL 0)
+        message(FATAL_ERROR "after the run: ${keys}")
+    endif()
 endif()
 
 # The JUnit XML parses and names each test once, in order, with the element its verdict calls for.
 if(JUNIT)
+    if(NOT XMLLINT)
+        message(FATAL_ERROR "xmllint is missing: scripts/setup test installs it")
+    endif()
     set(xml ${WORK_DIR}/results.xml)
     execute_process(COMMAND ${XMLLINT} --noout ${xml} RESULT_VARIABLE bad ERROR_VARIABLE why)
     if(bad)

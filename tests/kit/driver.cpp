@@ -4,6 +4,8 @@
 //                              mouse move), the cursor and the foreground window where they were
 //   driver ctrl-c COMMAND...   the command runs in a console of its own and gets Ctrl+C there
 //                              while a test holds a key down: afterwards no key may be down
+//   driver front COMMAND...    a window of the driver's own takes the front back whenever it
+//                              loses it, while the command runs
 // Prints what it saw and exits with the command's exit code, or with 100 when it saw what
 // must not be.
 #include <windows.h>
@@ -125,19 +127,57 @@ static int ctrl_c(std::wstring command)
     return sent && left == 0 ? static_cast<int>(code) : SAW_WHAT_MUST_NOT_BE;
 }
 
+static HWND mine = nullptr;
+static volatile LONG keeping = 1;
+
+// Brings the driver's window back to the front whenever another window has it, until told to stop.
+static DWORD WINAPI keep_front(void*)
+{
+    while (keeping != 0) {
+        if (GetForegroundWindow() != mine)
+            SetForegroundWindow(mine);
+        Sleep(1);
+    }
+    return 0;
+}
+
+// The command's run, with the front kept by a window of the driver's own.
+static int front(std::wstring command)
+{
+    mine = CreateWindowExW(0, L"STATIC", L"driver: the front is mine", WS_POPUP | WS_VISIBLE | WS_BORDER, 700, 600, 300,
+                           60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(mine);
+    pump_for(100);
+    HANDLE keeper = CreateThread(nullptr, 0, keep_front, nullptr, 0, nullptr);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        printf("driver: cannot start the command, error %lu\n", GetLastError());
+        return 2;
+    }
+    const DWORD code = wait_for(process.hProcess);
+    InterlockedExchange(&keeping, 0);
+    WaitForSingleObject(keeper, INFINITE);
+    const bool kept = GetForegroundWindow() == mine;
+    printf("driver: the front %s\n", kept ? "stayed with the driver's window" : "was lost");
+    return kept ? static_cast<int>(code) : SAW_WHAT_MUST_NOT_BE;
+}
+
 int main(int argc, char** argv)
 {
     const std::wstring command = command_after_mode();
-    const bool watching = argc > 2 && strcmp(argv[1], "watch") == 0;
-    if (!watching && (argc < 3 || strcmp(argv[1], "ctrl-c") != 0)) {
-        printf("driver: usage: driver watch|ctrl-c COMMAND...\n");
+    const char* mode = argc > 2 ? argv[1] : "";
+    const bool watching = strcmp(mode, "watch") == 0;
+    if (!watching && strcmp(mode, "ctrl-c") != 0 && strcmp(mode, "front") != 0) {
+        printf("driver: usage: driver watch|ctrl-c|front COMMAND...\n");
         return 2;
     }
     if (watching && !hooks_start()) {
         printf("driver: the low-level hooks could not be set\n");
         return 2;
     }
-    const int code = watching ? watch(command) : ctrl_c(command);
+    const int code = watching ? watch(command) : strcmp(mode, "ctrl-c") == 0 ? ctrl_c(command) : front(command);
     if (watching)
         hooks_stop();
     fflush(stdout);

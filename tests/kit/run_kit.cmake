@@ -11,7 +11,8 @@
 #   LIST       the names --list must print, in order, with a * after each that types or clicks
 #   JUNIT      its JUnit XML must parse, as xmllint (XMLLINT) reads it, and hold exactly the RESULTS
 #   DRIVE      the driver (DRIVER) runs it: watch, and nothing may type, click, or move the cursor or
-#              the front; or ctrl-c, in a console of its own, with Ctrl+C there while a key is down
+#              the front; ctrl-c, in a console of its own, with Ctrl+C there while a key is down; or
+#              front, while a window of the driver's keeps the front
 #   KEYS_UP    after the run no key or button is down, as console_test (CONSOLE_TEST) sees
 #   LINE       a regular expression that a line of its output must match
 cmake_minimum_required(VERSION 3.25)
@@ -45,8 +46,8 @@ endif()
 # Ctrl+C reaches every program of the console, and what cmd does with it is its own affair:
 # that run starts the runner itself, as a console's window or a double-click does.
 set(command cmd /c mimicor-tests.exe ${args})
-if(DRIVE STREQUAL "watch")
-    set(command ${DRIVER} watch ${command})
+if(DRIVE STREQUAL "watch" OR DRIVE STREQUAL "front")
+    set(command ${DRIVER} ${DRIVE} ${command})
 elseif(DRIVE STREQUAL "ctrl-c")
     set(command ${DRIVER} ctrl-c mimicor-tests.exe ${args})
 endif()
@@ -155,6 +156,8 @@ if(DRIVE STREQUAL "watch")
     set(seen "driver: 0 injected key and button events, 0 injected mouse moves; the cursor stayed, the front stayed")
 elseif(DRIVE STREQUAL "ctrl-c")
     set(seen "driver: Ctrl\\+C sent while key 0x[0-9a-f]+ was down; after the run no key is down")
+elseif(DRIVE STREQUAL "front")
+    set(seen "driver: the front stayed with the driver's window")
 endif()
 if(seen AND NOT out MATCHES "\n${seen}\n")
     message(FATAL_ERROR "the driver did not see what it must:\n  ${seen}")

@@ -9,6 +9,8 @@
 // How long the window may take to come to the front, and the hooks to see a move.
 static const DWORD FRONT_WAIT_MS = 1000;
 static const DWORD MOVE_WAIT_MS = 500;
+// How long the window must then stay in front.
+static const DWORD FRONT_STAYS_MS = 100;
 
 HWND open_front_window()
 {
@@ -53,6 +55,8 @@ std::string take_front(HWND window)
     const DWORD start = GetTickCount();
     while (GetForegroundWindow() != window && GetTickCount() - start < FRONT_WAIT_MS)
         pump_for(20);
+    // Had only if it stays: a window that takes the front straight back would get the input.
+    pump_for(FRONT_STAYS_MS);
     if (GetForegroundWindow() == window)
         return "";
     return "the front cannot be had: SetForegroundWindow on the runner's window failed, " + front_text() +

@@ -121,6 +121,8 @@ Ended run_program(const std::wstring& command, const std::wstring& folder, HANDL
     running = process.hProcess;
     ResumeThread(process.hThread);
     wait_for(process.hProcess, limit_ms, stop, ended);
+    // A program that ends of Ctrl+C may end before the runner notices it: it was stopped all the same.
+    ended.stopped = ended.stopped || WaitForSingleObject(stop, 0) == WAIT_OBJECT_0;
     // Ctrl+C reached the program too, which may want to put the desktop back before it ends.
     if (ended.stopped)
         WaitForSingleObject(process.hProcess, END_WAIT_MS);

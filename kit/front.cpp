@@ -6,11 +6,11 @@
 #include "check/report.h"
 #include "check/system.h"
 
-// How long the window may take to come to the front, and the hooks to see a move.
+// How long the window may try to come to the front, how long it must then stay there, and how
+// long the hooks may take to see a move.
 static const DWORD FRONT_WAIT_MS = 1000;
-static const DWORD MOVE_WAIT_MS = 500;
-// How long the window must then stay in front.
 static const DWORD FRONT_STAYS_MS = 100;
+static const DWORD MOVE_WAIT_MS = 500;
 
 HWND open_front_window()
 {
@@ -51,14 +51,15 @@ static std::string front_text()
 std::string take_front(HWND window)
 {
     ShowWindow(window, SW_SHOWNORMAL);
-    SetForegroundWindow(window);
+    // Had only if it stays, since a window that takes the front back would get the input; one
+    // that took it once, as a console window that has just appeared, gives it up to the next try.
     const DWORD start = GetTickCount();
-    while (GetForegroundWindow() != window && GetTickCount() - start < FRONT_WAIT_MS)
-        pump_for(20);
-    // Had only if it stays: a window that takes the front straight back would get the input.
-    pump_for(FRONT_STAYS_MS);
-    if (GetForegroundWindow() == window)
-        return "";
+    do {
+        SetForegroundWindow(window);
+        pump_for(FRONT_STAYS_MS);
+        if (GetForegroundWindow() == window)
+            return "";
+    } while (GetTickCount() - start < FRONT_WAIT_MS);
     return "the front cannot be had: SetForegroundWindow on the runner's window failed, " + front_text() +
            " (Windows lets only the foreground process and those it allows take the front)";
 }

@@ -20,7 +20,7 @@
 #include "kit_tests.h"
 
 // How long one program may run before it is ended and fails.
-static const DWORD TIME_LIMIT_S = 90;
+static const DWORD TIME_LIMIT_S = KIT_TIME_LIMIT_S;
 
 static const char* const USAGE =
     "usage: mimicor-tests [--yes] [--list] [--only NAME...] [--junit FILE] [--keep DIR]\n"

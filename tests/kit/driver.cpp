@@ -65,19 +65,26 @@ static DWORD wait_for(HANDLE process)
     return code;
 }
 
+// Starts the command with the startup information, or says why it cannot.
+static bool start(std::wstring command, DWORD flags, STARTUPINFOW& startup, PROCESS_INFORMATION& process)
+{
+    startup.cb = sizeof startup;
+    if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup, &process))
+        return true;
+    printf("driver: cannot start the command, error %lu\n", GetLastError());
+    return false;
+}
+
 // The command's run, watched: nothing injected, nothing moved.
-static int watch(std::wstring command)
+static int watch(const std::wstring& command)
 {
     POINT before;
     GetCursorPos(&before);
     HWND front = GetForegroundWindow();
     STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        printf("driver: cannot start the command, error %lu\n", GetLastError());
+    if (!start(command, 0, startup, process))
         return 2;
-    }
     const DWORD code = wait_for(process.hProcess);
     pump_for(200);  // for events still on their way
     const uint32_t events = injected_events(), moves = hooks_injected_moves();
@@ -91,20 +98,16 @@ static int watch(std::wstring command)
 
 // The command in a console of its own, writing where this program writes, stopped by Ctrl+C
 // there once a key is down; then no key may be down.
-static int ctrl_c(std::wstring command)
+static int ctrl_c(const std::wstring& command)
 {
     STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr, nullptr, &startup,
-                        &process)) {
-        printf("driver: cannot start the command, error %lu\n", GetLastError());
+    if (!start(command, CREATE_NEW_CONSOLE, startup, process))
         return 2;
-    }
     const DWORD start = GetTickCount();
     int held = 0;
     while (held == 0 && GetTickCount() - start < HOLD_WAIT_MS &&
@@ -142,7 +145,7 @@ static DWORD WINAPI keep_front(void*)
 }
 
 // The command's run, with the front kept by a window of the driver's own.
-static int front(std::wstring command)
+static int front(const std::wstring& command)
 {
     mine = CreateWindowExW(0, L"STATIC", L"driver: the front is mine", WS_POPUP | WS_VISIBLE | WS_BORDER, 700, 600, 300,
                            60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -150,12 +153,9 @@ static int front(std::wstring command)
     pump_for(100);
     HANDLE keeper = CreateThread(nullptr, 0, keep_front, nullptr, 0, nullptr);
     STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        printf("driver: cannot start the command, error %lu\n", GetLastError());
+    if (!start(command, 0, startup, process))
         return 2;
-    }
     const DWORD code = wait_for(process.hProcess);
     InterlockedExchange(&keeping, 0);
     WaitForSingleObject(keeper, INFINITE);

@@ -19,12 +19,6 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-# A Windows path for a file of this machine, through Wine's drive Z:.
-function(windows_path path out)
-    string(REPLACE "/" "\\" path "Z:${path}")
-    set(${out} "${path}" PARENT_SCOPE)
-endfunction()
-
 # A copy of the kit, made as a user would unzip it, with another DLL or none.
 if(MAKE)
     file(MAKE_DIRECTORY ${WORK_DIR}/unzipped)
@@ -40,8 +34,8 @@ endif()
 
 string(REPLACE "," ";" args "${ARGS}")
 if(JUNIT)
-    windows_path(${WORK_DIR}/results.xml junit)
-    list(APPEND args --junit ${junit})
+    # The file through Wine's drive Z:.
+    list(APPEND args --junit Z:${WORK_DIR}/results.xml)
 endif()
 # Ctrl+C reaches every program of the console, and what cmd does with it is its own affair:
 # that run starts the runner itself, as a console's window or a double-click does.

@@ -460,5 +460,10 @@ int wmain(int argc, wchar_t** argv)
     SetUnhandledExceptionFilter(crashed);
     const int code = run(options, tests, kit);
     SetEvent(finished);
+    // Started by a double-click, the console would close before anyone could read it.
+    if (owns_console()) {
+        print("\nPress Enter to close this window.");
+        read_line();
+    }
     return code;
 }

@@ -297,10 +297,11 @@ static std::string prove_desktop(HWND& window)
         if (why.empty())
             why = prove_input();
     }
-    print(std::string("\nThe desktop\n") +
-          (why.empty() ? "ok    front            the runner's window came to the front, and its own mouse move reached "
-                         "its low-level hook\n"
-                       : "skip  front            " + why + "\n"));
+    const CheckResult front = {Group::Live, "front", why.empty() ? Verdict::Ok : Verdict::Skip,
+                               why.empty() ? "the runner's window came to the front, and its own mouse move reached its "
+                                             "low-level hook"
+                                           : why};
+    print("\nThe desktop\n" + check_line(front) + "\n");
     return why;
 }
 

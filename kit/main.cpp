@@ -50,7 +50,8 @@ static volatile LONG hooks_running = 0;
 static Options parse(int argc, wchar_t** argv)
 {
     Options options;
-    bool names = false;  // the arguments after --only are names
+    bool names = false;     // the arguments after --only are names
+    bool awaiting = false;  // --only has named none yet
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg = argv[i];
         if (arg.size() < 2 || arg[0] != L'-') {
@@ -58,15 +59,18 @@ static Options parse(int argc, wchar_t** argv)
                 options.only.push_back(utf8(arg));
             else
                 options.error = "unexpected argument " + utf8(arg);
+            awaiting = false;
             continue;
         }
-        names = false;
+        if (awaiting)
+            options.error = "--only names no test";
+        names = awaiting = false;
         if (arg == L"--yes") {
             options.yes = true;
         } else if (arg == L"--list") {
             options.list = true;
         } else if (arg == L"--only") {
-            names = true;
+            names = awaiting = true;
         } else if ((arg == L"--junit" || arg == L"--keep") && i + 1 < argc) {
             (arg == L"--junit" ? options.junit : options.keep) = argv[++i];
         } else if (arg == L"--help" || arg == L"-h") {
@@ -75,7 +79,7 @@ static Options parse(int argc, wchar_t** argv)
             options.error = "unknown option " + utf8(arg);
         }
     }
-    if (options.error.empty() && argc > 1 && std::wstring(argv[argc - 1]) == L"--only")
+    if (awaiting)
         options.error = "--only names no test";
     return options;
 }

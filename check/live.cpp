@@ -461,11 +461,15 @@ static void check_hold_fine(Live& live)
     timeEndPeriod(1);
 }
 
-// Whether the cursor is at a point, after it had time to settle.
+// Whether the cursor is at a point, after it had time to settle: up to half a second, since the
+// move can lag behind while other programs hold low-level mouse hooks.
 static bool cursor_at(POINT want, POINT* got)
 {
-    pump_for(50);
-    GetCursorPos(got);
+    const DWORD start = GetTickCount();
+    do {
+        pump_for(50);
+        GetCursorPos(got);
+    } while ((got->x != want.x || got->y != want.y) && GetTickCount() - start < 500);
     return got->x == want.x && got->y == want.y;
 }
 

@@ -1,5 +1,6 @@
 # Unpacks ZIP into WORK_DIR and checks it: exactly the files its README lists, every path
-# that README names, the sums in SHA256SUMS beside it, and the DLL, PDB and checker that were built.
+# that README names, the sums in SHA256SUMS beside it (the test kit's zip, KIT_ZIP, lies there too),
+# and the DLL, PDB and checker that were built.
 cmake_minimum_required(VERSION 3.25)
 include(${SOURCE_DIR}/cmake/ReadmeBlock.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -65,20 +66,24 @@ foreach(needed include/mimicor.h include/mimicor_text.h bin/mimicor-check.exe)
 endforeach()
 message("the package's README names the headers, the checker and only paths in the package: ${named}")
 file(STRINGS ${folder}/SHA256SUMS lines)
+get_filename_component(kit_zip ${KIT_ZIP} NAME)
 list(LENGTH lines count)
-if(NOT count EQUAL 4)
-    message(FATAL_ERROR "SHA256SUMS has ${count} lines, not the zip's, the DLL's, the PDB's and the checker's")
+if(NOT count EQUAL 5)
+    message(FATAL_ERROR "SHA256SUMS has ${count} lines, not the zip's, the test kit's, the DLL's, the PDB's and the "
+        "checker's")
 endif()
 foreach(line ${lines})
     string(REGEX MATCH "^([0-9a-f]+)  (.+)$" matched "${line}")
-    # The zip lies beside SHA256SUMS, the other files in the zip unpacked there.
-    if(CMAKE_MATCH_2 STREQUAL "${name}.zip")
-        file(SHA256 ${folder}/${CMAKE_MATCH_2} actual)
+    set(sum ${CMAKE_MATCH_1})
+    set(file ${CMAKE_MATCH_2})
+    # The zips lie beside SHA256SUMS, the other files in the zip unpacked there.
+    if(file STREQUAL "${name}.zip" OR file STREQUAL kit_zip)
+        file(SHA256 ${folder}/${file} actual)
     else()
-        file(SHA256 ${WORK_DIR}/${CMAKE_MATCH_2} actual)
+        file(SHA256 ${WORK_DIR}/${file} actual)
     endif()
-    if(NOT actual STREQUAL CMAKE_MATCH_1)
-        message(FATAL_ERROR "SHA256SUMS is wrong for ${CMAKE_MATCH_2}")
+    if(NOT actual STREQUAL sum)
+        message(FATAL_ERROR "SHA256SUMS is wrong for ${file}")
     endif()
 endforeach()
 foreach(built ${DLL} ${PDB} ${CHECKER})

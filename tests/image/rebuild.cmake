@@ -1,22 +1,25 @@
-# Builds the DLL, mimicor-check and the release zip a second time, from a copy of the sources
-# in another folder, with another time zone and umask, and compares DLL, PDB, checker, zip and
-# sums byte for byte with the first build's. Neither program may hold the source folder's or a
+# Builds the DLL, mimicor-check, the release zip and the test kit's zip a second time, from a
+# copy of the sources in another folder, with another time zone and umask, and compares DLL,
+# PDB, checker, zips and sums byte for byte with the first build's. Neither program may hold the source folder's or a
 # build folder's path. Also checks that the zip's entries are in sorted order, which no file
 # system's order can change.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(COPY ${SOURCE_DIR}/ DESTINATION ${WORK_DIR}/source PATTERN .git EXCLUDE PATTERN build EXCLUDE)
 execute_process(
     COMMAND ${CMAKE_COMMAND} -S ${WORK_DIR}/source -B ${WORK_DIR}/build --toolchain ${TOOLCHAIN}
-        -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF
+        -DCMAKE_BUILD_TYPE=MinSizeRel
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+# The sums need both zips, and so build what they hold, but none of the tests beyond the kit.
 execute_process(COMMAND sh -c "umask 077 && exec env TZ=XST-14 \"$@\"" sh
-        ${CMAKE_COMMAND} --build ${WORK_DIR}/build --target release
+        ${CMAKE_COMMAND} --build ${WORK_DIR}/build --target sums --parallel 4
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 get_filename_component(zip_name ${ZIP} NAME)
 get_filename_component(zip_folder ${ZIP} DIRECTORY)
+get_filename_component(kit_name ${KIT_ZIP} NAME)
 set(pairs "${DLL}|${WORK_DIR}/build/bin/Mimicor.dll" "${PDB}|${WORK_DIR}/build/bin/Mimicor.pdb"
     "${CHECKER}|${WORK_DIR}/build/bin/mimicor-check.exe"
-    "${ZIP}|${WORK_DIR}/build/package/${zip_name}" "${zip_folder}/SHA256SUMS|${WORK_DIR}/build/package/SHA256SUMS")
+    "${ZIP}|${WORK_DIR}/build/package/${zip_name}" "${KIT_ZIP}|${WORK_DIR}/build/package/${kit_name}"
+    "${zip_folder}/SHA256SUMS|${WORK_DIR}/build/package/SHA256SUMS")
 set(failed "")
 foreach(pair ${pairs})
     string(REPLACE "|" ";" pair "${pair}")
@@ -46,13 +49,15 @@ foreach(built ${DLL} ${CHECKER})
     endforeach()
 endforeach()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${ZIP} OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
-string(REGEX REPLACE "/\n" "\n" listing "${listing}")
-string(STRIP "${listing}" listing)
-string(REPLACE "\n" ";" entries "${listing}")
-set(sorted ${entries})
-list(SORT sorted)
-if(NOT entries STREQUAL sorted)
-    message(FATAL_ERROR "the zip's entries are not in sorted order:\n  ${entries}")
-endif()
+foreach(zip ${ZIP} ${KIT_ZIP})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${zip} OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX REPLACE "/\n" "\n" listing "${listing}")
+    string(STRIP "${listing}" listing)
+    string(REPLACE "\n" ";" entries "${listing}")
+    set(sorted ${entries})
+    list(SORT sorted)
+    if(NOT entries STREQUAL sorted)
+        message(FATAL_ERROR "the entries of ${zip} are not in sorted order:\n  ${entries}")
+    endif()
+endforeach()
 file(REMOVE_RECURSE ${WORK_DIR})

@@ -61,7 +61,7 @@ function(validate file var)
     set(${var} "${problems}" PARENT_SCOPE)
 endfunction()
 
-# The kit commands in one step of a Windows job, as problems; the programs run go to the
+# The kit commands in one step of a Windows job, as problems; those it runs are added to the
 # caller's variable run.
 function(check_step_commands job step_json var)
     set(problems "")
@@ -78,13 +78,12 @@ function(check_step_commands job step_json var)
         endif()
         # The output may go to a file of the kit's folder, kept as an artifact.
         string(REGEX REPLACE " > [A-Za-z0-9._-]+ 2>&1$" "" command "${line}")
-        string(REGEX MATCH "^[^ ]+" program "${command}")
         if(NOT command IN_LIST COMMANDS)
             problem(commands "job ${job} runs \"${line}\", which is no line of tests/kit/commands.txt")
         elseif(NOT shell STREQUAL "cmd")
             problem(commands "job ${job} runs \"${command}\" with the shell \"${shell}\", not cmd")
         else()
-            list(APPEND run ${program})
+            list(APPEND run "${command}")
         endif()
     endwhile()
     set(run "${run}" PARENT_SCOPE)
@@ -119,8 +118,9 @@ function(check_references job job_json var)
     set(${var} "${problems}" PARENT_SCOPE)
 endfunction()
 
-# Every problem of the workflow FILE, one a line, "" when there is none.
-function(workflow_problems file var)
+# Every problem of the workflow FILE, one a line, "" when there is none; the kit commands its
+# Windows jobs run, in order, to RUN_VAR.
+function(workflow_problems file var run_var)
     validate(${file} problems)
     execute_process(COMMAND ${YAML} ${file} RESULT_VARIABLE failed OUTPUT_VARIABLE json ERROR_VARIABLE error)
     if(failed)
@@ -172,10 +172,13 @@ function(workflow_problems file var)
         problem(commands "no job runs on Windows")
     endif()
     foreach(program ${PROGRAMS})
-        if(NOT program IN_LIST run)
+        string(REGEX MATCH "(^|;)${program} " found "${run}")
+        if(NOT found)
             problem(commands "no Windows job runs ${program}")
         endif()
     endforeach()
+    list(REMOVE_DUPLICATES run)
+    set(${run_var} "${run}" PARENT_SCOPE)
     set(${var} "${problems}" PARENT_SCOPE)
 endfunction()
 
@@ -192,11 +195,19 @@ foreach(command ${COMMANDS})
     endforeach()
 endforeach()
 
-workflow_problems(${WORKFLOW} problems)
+workflow_problems(${WORKFLOW} problems run)
 if(problems)
     message(FATAL_ERROR "${WORKFLOW}:\n${problems}")
 endif()
-message("the workflow is valid, and runs only the kit's commands: ${COMMANDS}")
+message("the workflow is valid, and runs on Windows only the kit's commands: ${run}")
+
+# The README shows the lines the workflow runs on Windows, in its second block under "On Windows itself".
+readme_block(${SOURCE_DIR}/README.md "## On Windows itself" 1 shown)
+string(STRIP "${shown}" shown)
+string(REPLACE "\n" ";" shown "${shown}")
+if(NOT "${shown}" STREQUAL "${run}")
+    message(FATAL_ERROR "the README shows the workflow running ${shown}, the workflow runs ${run}")
+endif()
 
 # mutation(NAME CHECK FROM TO): the workflow with each FROM replaced by TO is rejected by CHECK.
 file(READ ${WORKFLOW} WORKFLOW_TEXT)
@@ -212,7 +223,7 @@ function(mutation name check from to)
     endif()
     # Each copy in a folder of its own, under the file's own name, as the validator sees it.
     file(WRITE ${WORK_DIR}/${number}/windows.yml "${text}")
-    workflow_problems(${WORK_DIR}/${number}/windows.yml problems)
+    workflow_problems(${WORK_DIR}/${number}/windows.yml problems run)
     if(problems MATCHES "(^|\n)${check}: ([^\n]*)")
         message("rejected by ${check}: ${name}: ${CMAKE_MATCH_2}")
     else()

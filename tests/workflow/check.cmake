@@ -13,7 +13,8 @@ set(KNOWN_ACTIONS "actions/checkout|actions/upload-artifact|actions/download-art
 find_program(VALIDATOR action-validator)
 find_program(YAML js-yaml)
 if(NOT VALIDATOR OR NOT YAML)
-    message(FATAL_ERROR "action-validator or js-yaml is missing: scripts/setup test installs them")
+    message("workflow.validate not run: action-validator or js-yaml is missing (scripts/setup test installs them from npm)")
+    return()
 endif()
 
 # The kit's command lines, and the programs they start.

@@ -131,6 +131,8 @@ Ended run_program(const std::wstring& command, const std::wstring& folder, HANDL
     running = nullptr;
     ended.seconds = seconds_since(start);
     GetExitCodeProcess(process.hProcess, &ended.exitCode);
+    // Windows ends a program that has no handler of its own for Ctrl+C with this code.
+    ended.stopped = ended.stopped || ended.exitCode == static_cast<DWORD>(STATUS_CONTROL_C_EXIT);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return ended;

@@ -428,13 +428,15 @@ static int run(const Options& options, const std::vector<const KitTest*>& tests,
         last += "The work folders are kept in " + utf8(root) + "\n";
     else
         RemoveDirectoryW(root.c_str());
-    if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
+    const bool stopped = WaitForSingleObject(stop, 0) == WAIT_OBJECT_0;
+    if (stopped)
         last += "The run was stopped by Ctrl+C, or the console closing.\n";
     else if (not_run > 0)
         last += format("%u test%s that type%s or click%s did not run: ", not_run, not_run == 1 ? "" : "s",
                        not_run == 1 ? "s" : "", not_run == 1 ? "s" : "") + blocked + "\n";
     print(last);
-    int code = run_exit_code(results);
+    // A stopped run did not pass, even when the program it stopped ended as if it had.
+    int code = stopped ? EXIT_FAILED : run_exit_code(results);
     if (!options.junit.empty() && !write_junit(options.junit, results, machine)) {
         print("mimicor-tests: cannot write " + utf8(options.junit) + "\n");
         code = EXIT_CANNOT_CHECK;

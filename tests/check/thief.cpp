@@ -1,6 +1,6 @@
 // A program that gets in the way of mimicor-check in the middle of its live checks, as
-// another program of the user's would. Once the checker's window is in front (and, given a
-// key, once an injected press of that key went by), it brings a window of its own with an
+// another program of the user's would. Once the checker's window is in front and its first
+// injected key went up (given a key: once an injected press of that key went by), it brings a window of its own with an
 // edit box to the front, keeps it there while the checker runs, and writes what reached
 // its edit box. With cover, it takes nothing: it lays a topmost window that never becomes
 // active over the checker's edit box, where the checker clicks next, the checker's window
@@ -15,16 +15,17 @@
 #include <stdio.h>
 #include <string.h>
 
-// The key whose injected press the thief waits for, and whether it went by.
+// The key whose injected press the thief waits for (0: the release of any injected key),
+// and whether it went by.
 static DWORD strike_key = 0;
 static volatile bool key_seen = false;
 
-// Notes the first injected press of the key.
+// Notes the first injected press of the key, or without one the first injected release.
 static LRESULT CALLBACK keyboard_hook(int code, WPARAM message, LPARAM data)
 {
     const KBDLLHOOKSTRUCT* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
-    if (code == HC_ACTION && k->vkCode == strike_key && (k->flags & LLKHF_INJECTED) != 0 &&
-        (k->flags & LLKHF_UP) == 0)
+    const bool up = (k->flags & LLKHF_UP) != 0;
+    if (code == HC_ACTION && (k->flags & LLKHF_INJECTED) != 0 && (strike_key == 0 ? up : k->vkCode == strike_key && !up))
         key_seen = true;
     return CallNextHookEx(nullptr, code, message, data);
 }
@@ -115,8 +116,8 @@ int main(int argc, char** argv)
     const bool covering = argc == 3 && strcmp(argv[2], "cover") == 0;
     if (argc != 2 && !covering && (argc != 3 || argv[2][0] < 'A' || argv[2][0] > 'Z' || argv[2][1] != 0))
         return 2;
-    // The checker's window comes to the front with its first click; strike just after, or
-    // while the key is down.
+    // The checker's window comes to the front with its first click. Strike once its first key
+    // has gone up, when that check is over whatever the machine's load, or while the key is down.
     HWND checker = nullptr;
     for (int i = 0; i < 400 && (checker == nullptr || GetForegroundWindow() != checker); ++i) {
         Sleep(50);
@@ -124,16 +125,12 @@ int main(int argc, char** argv)
     }
     if (covering)
         return cover(checker, argv[1]);
-    if (argc == 3) {
-        strike_key = static_cast<DWORD>(argv[2][0]);
-        HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboard_hook, GetModuleHandleW(nullptr), 0);
-        for (int i = 0; i < 6000 && hook != nullptr && !key_seen; ++i)
-            pump_for(5);
-        if (hook != nullptr)
-            UnhookWindowsHookEx(hook);
-    } else {
-        pump_for(100);
-    }
+    strike_key = argc == 3 ? static_cast<DWORD>(argv[2][0]) : 0;
+    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboard_hook, GetModuleHandleW(nullptr), 0);
+    for (int i = 0; i < 6000 && hook != nullptr && !key_seen; ++i)
+        pump_for(5);
+    if (hook != nullptr)
+        UnhookWindowsHookEx(hook);
     HWND own = CreateWindowExW(0, L"STATIC", L"thief", WS_POPUP | WS_VISIBLE | WS_BORDER, 700, 400, 400, 200, nullptr,
                                nullptr, GetModuleHandleW(nullptr), nullptr);
     HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 300, 30, own, nullptr,

@@ -20,6 +20,8 @@
 #              the front; ctrl-c, in a console of its own, with Ctrl+C there while a key is down; or
 #              front, while a window of the driver's keeps the front
 #   KEYS_UP    after the run no key or button is down, as console_test (CONSOLE_TEST) sees
+#   KEEP       with --keep: the work folder of each test that ran, passed or not, is kept, with
+#              its output, and none of a test that did not run
 #   LINE       a regular expression that a line of its output must match
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -54,6 +56,9 @@ if(TYPED)
 elseif(JUNIT)
     # The file through Wine's drive Z:.
     list(APPEND args --junit Z:${xml})
+endif()
+if(KEEP)
+    list(APPEND args --keep Z:${WORK_DIR}/kept)
 endif()
 if(NOT SECONDS)
     set(SECONDS 140)
@@ -187,6 +192,19 @@ if(RESULTS)
     if(NOT out MATCHES "\n${passed} passed, ${failed} failed, ${skipped} skipped\n")
         message(FATAL_ERROR "no summary \"${passed} passed, ${failed} failed, ${skipped} skipped\"")
     endif()
+endif()
+
+# --keep kept the work folder of each test that ran.
+if(KEEP)
+    string(REPLACE "," ";" expected "${RESULTS}")
+    foreach(result ${expected})
+        string(REGEX REPLACE "^[a-zA-Z]+:" "" name "${result}")
+        if(result MATCHES "^skip:" AND EXISTS ${WORK_DIR}/kept/${name})
+            message(FATAL_ERROR "--keep made a work folder for ${name}, which did not run")
+        elseif(NOT result MATCHES "^skip:" AND NOT EXISTS ${WORK_DIR}/kept/${name}/output.txt)
+            message(FATAL_ERROR "--keep did not keep the work folder of ${name} with its output.txt")
+        endif()
+    endforeach()
 endif()
 
 # What the driver saw: no input at all, or no key left down after Ctrl+C.

@@ -95,16 +95,20 @@ elseif(ALONGSIDE STREQUAL "keypress")
         ">/dev/null && sleep 1 && xdotool key Shift_L) </dev/null >keypress.log 2>&1 &\n")
 endif()
 # On a desktop of its own, the checker is started by other_desktop, which takes its Windows path.
-# KIT: the kit's row, run by mimicor-tests in the unzipped kit, which keeps the work folder
-# where the checker wrote its output and JSON.
+# LINE: the line as typed in the kit's folder, a fresh unzip; its --json FILE lies there.
 set(command ${CHECKER} ${args})
 if(OTHER_DESKTOP)
     windows_path(${CHECKER} checker)
     set(command ${OTHER_DESKTOP_PROGRAM} ${checker} ${args})
-elseif(KIT)
-    windows_path(${WORK_DIR}/kept kept)
-    set(script "cd '${KIT}'\n")
-    set(command cmd /c mimicor-tests.exe --yes --only ${KIT_TEST} --keep ${kept})
+elseif(LINE)
+    execute_process(COMMAND ${CMAKE_COMMAND} -D ZIP=${ZIP} -D FOLDER=${WORK_DIR}/unzipped
+        -P ${CMAKE_CURRENT_LIST_DIR}/../kit/unzip.cmake COMMAND_ERROR_IS_FATAL ANY)
+    set(kit ${WORK_DIR}/unzipped/${KIT_NAME})
+    separate_arguments(command UNIX_COMMAND "${LINE}")
+    set(command cmd /c ${command})
+    set(script "cd '${kit}'\n")
+    string(REGEX MATCH " --json ([^ ]+)" matched "${LINE}")
+    set(line_json ${kit}/${CMAKE_MATCH_1})
 endif()
 set(quoted)
 foreach(arg ${WINE_DESKTOP} exec ${STATE} ${command})
@@ -112,23 +116,26 @@ foreach(arg ${WINE_DESKTOP} exec ${STATE} ${command})
 endforeach()
 string(APPEND script "${quoted}\ncode=$?\nwait\nexit $code\n")
 file(WRITE ${WORK_DIR}/run.sh "${script}")
-# Into files, not pipes: a Wine process that the first program starts (its desktop's
-# explorer) inherits them and would keep a pipe open until the last test ends.
-string(TIMESTAMP start "%s%f")
-execute_process(COMMAND sh ${WORK_DIR}/run.sh
-    OUTPUT_FILE ${WORK_DIR}/output.txt ERROR_FILE ${WORK_DIR}/errors.txt RESULT_VARIABLE code TIMEOUT 120)
-string(TIMESTAMP end "%s%f")
-math(EXPR milliseconds "(${end} - ${start}) / 1000")
+# KIT: the kit's row in the kit's full run, which passed it; its output is in the run's JUnit
+# XML, its JSON in the kit's folder. Else the run, into files, not pipes: a Wine process that
+# the first program starts (its desktop's explorer) inherits them and would keep a pipe open
+# until the last test ends.
 if(KIT)
-    file(READ ${WORK_DIR}/output.txt runner)
-    message("${runner}")
-    if(NOT code EQUAL 0 OR NOT runner MATCHES "\nok +${KIT_TEST} ")
-        message(FATAL_ERROR "mimicor-tests did not pass ${KIT_TEST}: exit code ${code}")
-    endif()
-    file(COPY_FILE ${WORK_DIR}/kept/${KIT_TEST}/output.txt ${WORK_DIR}/output.txt)
-    file(COPY_FILE ${WORK_DIR}/kept/${KIT_TEST}/report.json ${WORK_DIR}/report.json)
+    include(${KIT_TESTS_DIR}/row.cmake)
+    kit_row_output(${RESULTS_XML} ${KIT_TEST} out)
+    file(WRITE ${WORK_DIR}/output.txt "${out}")
+    file(COPY_FILE ${KIT}/${KIT_TEST}.json ${WORK_DIR}/report.json)
     file(READ ${WORK_DIR}/report.json json)
     string(JSON code GET "${json}" exit)
+else()
+    string(TIMESTAMP start "%s%f")
+    execute_process(COMMAND sh ${WORK_DIR}/run.sh
+        OUTPUT_FILE ${WORK_DIR}/output.txt ERROR_FILE ${WORK_DIR}/errors.txt RESULT_VARIABLE code TIMEOUT 120)
+    string(TIMESTAMP end "%s%f")
+    math(EXPR milliseconds "(${end} - ${start}) / 1000")
+endif()
+if(LINE)
+    file(COPY_FILE ${line_json} ${WORK_DIR}/report.json)
 endif()
 file(READ ${WORK_DIR}/output.txt out)
 message("${out}")

@@ -1,6 +1,7 @@
 # The tests of the Windows test kit, which mimicor-tests.exe runs on any Windows: kit_row()
-# adds one to the kit, kit_test() also runs it under CTest, under every condition, through
-# the kit unzipped as a Windows user would unzip it. kit/ makes the kit from the rows, and
+# adds one to the kit, kit_test() also makes it a CTest test under every condition, whose
+# result comes from the kit's one full run there (a line of commands.txt, which tests/kit/
+# runs in a fresh unzip as a Windows user would). kit/ makes the kit from the rows, and
 # tests/kit/ tests the runner itself.
 set(KIT_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
@@ -25,19 +26,58 @@ function(kit_row name target)
     set_property(GLOBAL APPEND PROPERTY KIT_TARGETS ${target} ${ARG_TARGETS})
 endfunction()
 
+# The lines of commands.txt, which tests/kit/ runs under every condition, each as a test of
+# its own, KIT_LINE_<i> named KIT_LINE_NAME_<i> (kit.cmd.PROGRAM, -2 and on for the next line
+# of the same program). The first run of mimicor-tests.exe with no --only and no --list is the
+# full run: it runs every row of the kit once, in <work>/kit-lines/NAME, and the rows' tests
+# read their results from its JUnit XML (KIT_RESULTS_XML) and the files it leaves there.
+set(KIT_COMMANDS ${KIT_TESTS_DIR}/commands.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KIT_COMMANDS})
+function(read_kit_lines)
+    file(STRINGS ${KIT_COMMANDS} lines REGEX "^[^#]")
+    set(full "")
+    set(names)
+    list(LENGTH lines count)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+        list(GET lines ${i} line)
+        string(REGEX MATCH "^[^ ]+" program "${line}")
+        string(REGEX REPLACE "\\.exe$" "" name "kit.cmd.${program}")
+        set(number 1)
+        set(unique ${name})
+        while(unique IN_LIST names)
+            math(EXPR number "${number} + 1")
+            set(unique ${name}-${number})
+        endwhile()
+        list(APPEND names ${unique})
+        set(KIT_LINE_${i} "${line}" PARENT_SCOPE)
+        set(KIT_LINE_NAME_${i} ${unique} PARENT_SCOPE)
+        if(program STREQUAL "mimicor-tests.exe" AND NOT line MATCHES " --(only|list)( |$)" AND full STREQUAL "")
+            set(full ${i})
+        endif()
+    endforeach()
+    if(full STREQUAL "")
+        message(FATAL_ERROR "${KIT_COMMANDS}: no line runs mimicor-tests.exe on every test, as the rows' tests need")
+    endif()
+    list(GET lines ${full} line)
+    if(NOT line MATCHES " --junit ([^ ]+)")
+        message(FATAL_ERROR "${KIT_COMMANDS}: \"${line}\" writes no JUnit XML, which the rows' tests read")
+    endif()
+    set(xml ${CMAKE_MATCH_1})
+    list(GET names ${full} name)
+    set(run <work>/kit-lines/${name}/unzipped/${KIT_NAME})
+    set(KIT_LINES "${lines}" PARENT_SCOPE)
+    set(KIT_FULL_RUN ${full} PARENT_SCOPE)
+    set(KIT_RUN_DIR ${run} PARENT_SCOPE)
+    set(KIT_RESULTS_XML ${run}/${xml} PARENT_SCOPE)
+endfunction()
+read_kit_lines()
+
 # kit_test(NAME TARGET [INPUT] [EXIT CODE] [ARGS ARG...] [TARGETS TARGET...])
-# kit_row(), and the CTest test NAME under every condition: cmd /c mimicor-tests.exe --yes
-# --only NAME in the unzipped kit, which must report the condition and pass NAME.
+# kit_row(), and the CTest test NAME under every condition: NAME's verdict, time and output in
+# the full run of the kit, which must be ok.
 function(kit_test name target)
     kit_row(${name} ${target} ${ARGN})
-    cmake_parse_arguments(ARG "INPUT" "" "" ${ARGN})
-    set(desktop)
-    if(ARG_INPUT)
-        set(desktop DESKTOP)
-    endif()
-    windows_test(${name} ${desktop} TIMEOUT 150 COMMAND ${CMAKE_COMMAND} -D WINE_DESKTOP=${WINE_DESKTOP}
-        -D STATE=<state> -D CONDITION=<condition>
-        -D KIT=<work>/kit/${KIT_NAME} -D WORK_DIR=<work>/kit-runs/${name}
-        -D ARGS=--yes,--only,${name} -D EXIT=0 -D RESULTS=ok:${name}
-        -P ${KIT_TESTS_DIR}/run_kit.cmake REQUIRES <condition>-kit)
+    windows_test(${name} COMMAND ${CMAKE_COMMAND} -D XML=${KIT_RESULTS_XML} -D ROW=${name}
+        -P ${KIT_TESTS_DIR}/row.cmake REQUIRES <condition>-kit-run)
 endfunction()

@@ -2,11 +2,17 @@
 # in the kit's folder with nothing on its input, and checks what it said.
 #   KIT        the kit's folder, unzipped from the kit's zip
 #   MAKE       a copy of the kit to run instead, unzipped from ZIP into the run's folder:
-#              dll:FILE with FILE as its Mimicor.dll, or no-dll without one
+#              fresh as it is, dll:FILE with FILE as its Mimicor.dll, or no-dll without one
 #   ARGS       the runner's arguments, separated by commas
+#   TYPED      instead of ARGS, a line of commands.txt as typed, run as cmd /c TYPED; its
+#              --junit FILE lies in the kit's folder
+#   SECONDS    how long the run may take, 140 unless given
 #   EXIT       the exit code it must end with
 #   RESULTS    verdict:name of each test, in order, as its lines must say; then the summary
 #              must count them
+#   NAMES      instead of EXIT and RESULTS, the name of each test, in order, whatever its verdict:
+#              the exit code must be 1 when a line says FAIL and 0 when none does (each test's
+#              own test then reads its verdict)
 #   CONDITION  the condition it runs under, which its report of the machine must show
 #   LIST       the names --list must print, in order, with a * after each that types or clicks
 #   JUNIT      its JUnit XML must parse, as xmllint (XMLLINT) reads it, and hold exactly the RESULTS
@@ -14,28 +20,48 @@
 #              the front; ctrl-c, in a console of its own, with Ctrl+C there while a key is down; or
 #              front, while a window of the driver's keeps the front
 #   KEYS_UP    after the run no key or button is down, as console_test (CONSOLE_TEST) sees
+#   KEEP       with --keep: the work folder of each test that ran, passed or not, is kept, with
+#              its output, and none of a test that did not run
 #   LINE       a regular expression that a line of its output must match
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-# A copy of the kit, made as a user would unzip it, with another DLL or none.
+# A copy of the kit, made as a user would unzip it, as it is, with another DLL or none.
 if(MAKE)
     file(MAKE_DIRECTORY ${WORK_DIR}/unzipped)
     execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${WORK_DIR}/unzipped
         COMMAND_ERROR_IS_FATAL ANY)
     get_filename_component(name ${KIT} NAME)
     set(KIT ${WORK_DIR}/unzipped/${name})
-    file(REMOVE ${KIT}/Mimicor.dll)
     if(MAKE MATCHES "^dll:(.+)$")
         file(COPY_FILE ${CMAKE_MATCH_1} ${KIT}/Mimicor.dll)
+    elseif(MAKE STREQUAL "no-dll")
+        file(REMOVE ${KIT}/Mimicor.dll)
     endif()
 endif()
 
 string(REPLACE "," ";" args "${ARGS}")
-if(JUNIT)
+set(xml ${WORK_DIR}/results.xml)
+if(TYPED)
+    separate_arguments(args UNIX_COMMAND "${TYPED}")
+    list(POP_FRONT args program)
+    if(NOT program STREQUAL "mimicor-tests.exe")
+        message(FATAL_ERROR "\"${TYPED}\" does not start mimicor-tests.exe")
+    endif()
+    if(TYPED MATCHES " --junit ([^ ]+)")
+        set(JUNIT ON)
+        set(xml ${KIT}/${CMAKE_MATCH_1})
+    endif()
+elseif(JUNIT)
     # The file through Wine's drive Z:.
-    list(APPEND args --junit Z:${WORK_DIR}/results.xml)
+    list(APPEND args --junit Z:${xml})
+endif()
+if(KEEP)
+    list(APPEND args --keep Z:${WORK_DIR}/kept)
+endif()
+if(NOT SECONDS)
+    set(SECONDS 140)
 endif()
 # Ctrl+C reaches every program of the console, and what cmd does with it is its own affair:
 # that run starts the runner itself, as a console's window or a double-click does.
@@ -53,10 +79,36 @@ file(WRITE ${WORK_DIR}/run.sh "cd '${KIT}'\nexec${quoted} </dev/null\n")
 # Into files, not pipes: a Wine process that the first program starts (its desktop's
 # explorer) inherits them and would keep a pipe open until the last test ends.
 execute_process(COMMAND sh ${WORK_DIR}/run.sh OUTPUT_FILE ${WORK_DIR}/output.txt ERROR_FILE ${WORK_DIR}/errors.txt
-    RESULT_VARIABLE code TIMEOUT 140)
+    RESULT_VARIABLE code TIMEOUT ${SECONDS})
 file(READ ${WORK_DIR}/output.txt out)
 string(REPLACE "\r\n" "\n" out "${out}")
 message("${out}")
+# The tests' lines, "verdict:name" in order.
+function(result_lines var)
+    string(FIND "${out}" "\nThe tests\n" at)
+    if(at LESS 0)
+        set(${var} "" PARENT_SCOPE)
+        return()
+    endif()
+    string(SUBSTRING "${out}" ${at} -1 tests)
+    string(REGEX MATCHALL "\n(ok|FAIL|skip) +[a-z0-9._-]+" lines "${tests}")
+    string(REGEX REPLACE "\n(ok|FAIL|skip) +" "\\1:" lines "${lines}")
+    set(${var} "${lines}" PARENT_SCOPE)
+endfunction()
+if(NAMES)
+    result_lines(RESULTS)
+    string(REGEX REPLACE "(^|;)[a-zA-Z]+:" "\\1" names "${RESULTS}")
+    string(REPLACE "," ";" expected "${NAMES}")
+    if(NOT "${names}" STREQUAL "${expected}")
+        message(FATAL_ERROR "the run's lines name\n  ${names}\nnot every test of the kit, in order:\n  ${expected}")
+    endif()
+    set(EXIT 0)
+    if(RESULTS MATCHES "(^|;)FAIL:")
+        set(EXIT 1)
+        message("Tests of the kit failed in this run; each one's own test says which, and why.")
+    endif()
+    string(REPLACE ";" "," RESULTS "${RESULTS}")
+endif()
 if(NOT "${code}" STREQUAL "${EXIT}")
     message(FATAL_ERROR "exit code ${code}, expected ${EXIT}")
 endif()
@@ -124,10 +176,7 @@ endif()
 
 # One line a test, in order, and the summary that counts them.
 if(RESULTS)
-    string(FIND "${out}" "\nThe tests\n" at)
-    string(SUBSTRING "${out}" ${at} -1 tests)
-    string(REGEX MATCHALL "\n(ok|FAIL|skip) +[a-z0-9._-]+" lines "${tests}")
-    string(REGEX REPLACE "\n(ok|FAIL|skip) +" "\\1:" lines "${lines}")
+    result_lines(lines)
     string(REPLACE "," ";" expected "${RESULTS}")
     if(NOT "${lines}" STREQUAL "${expected}")
         message(FATAL_ERROR "the tests' lines say\n  ${lines}\nexpected\n  ${expected}")
@@ -143,6 +192,19 @@ if(RESULTS)
     if(NOT out MATCHES "\n${passed} passed, ${failed} failed, ${skipped} skipped\n")
         message(FATAL_ERROR "no summary \"${passed} passed, ${failed} failed, ${skipped} skipped\"")
     endif()
+endif()
+
+# --keep kept the work folder of each test that ran.
+if(KEEP)
+    string(REPLACE "," ";" expected "${RESULTS}")
+    foreach(result ${expected})
+        string(REGEX REPLACE "^[a-zA-Z]+:" "" name "${result}")
+        if(result MATCHES "^skip:" AND EXISTS ${WORK_DIR}/kept/${name})
+            message(FATAL_ERROR "--keep made a work folder for ${name}, which did not run")
+        elseif(NOT result MATCHES "^skip:" AND NOT EXISTS ${WORK_DIR}/kept/${name}/output.txt)
+            message(FATAL_ERROR "--keep did not keep the work folder of ${name} with its output.txt")
+        endif()
+    endforeach()
 endif()
 
 # What the driver saw: no input at all, or no key left down after Ctrl+C.
@@ -170,7 +232,6 @@ if(JUNIT)
     if(NOT XMLLINT)
         message(FATAL_ERROR "xmllint is missing: scripts/setup test installs it")
     endif()
-    set(xml ${WORK_DIR}/results.xml)
     execute_process(COMMAND ${XMLLINT} --noout ${xml} RESULT_VARIABLE bad ERROR_VARIABLE why)
     if(bad)
         message(FATAL_ERROR "the JUnit XML does not parse:\n${why}")

@@ -1,9 +1,10 @@
 # The Windows workflow, .github/workflows/windows.yml: valid against the workflow schema, with
 # every job it needs defined (action-validator), and running nothing untested. Its Windows jobs
-# run the kit only with lines of tests/kit/commands.txt, which the kit's Wine test runs, each in
-# a cmd step as cmd /c runs it; its container jobs run the README's build command; its actions
-# are the known ones at a pinned major version; its steps.ID and matrix.KEY name what the job
-# has. Then each broken copy of the table at the end must be rejected by the check it names.
+# run in the kit exactly the lines of tests/kit/commands.txt, which the kit's Wine test runs,
+# each in a cmd step as cmd /c runs it; its container jobs run the README's build command; its
+# actions are the known ones at a pinned major version; its steps.ID and matrix.KEY name what
+# the job has. Then each broken copy of the table at the end must be rejected by the check it
+# names, as must a line added to commands.txt that no job runs.
 #   cmake -D SOURCE_DIR=... -D WORK_DIR=... -P check.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${SOURCE_DIR}/cmake/ReadmeBlock.cmake)
@@ -17,14 +18,8 @@ if(NOT VALIDATOR OR NOT YAML)
     return()
 endif()
 
-# The kit's command lines, and the programs they start.
+# The kit's command lines: the Windows jobs run exactly these.
 file(STRINGS ${SOURCE_DIR}/tests/kit/commands.txt COMMANDS REGEX "^[^#]")
-set(PROGRAMS)
-foreach(command ${COMMANDS})
-    string(REGEX MATCH "^[^ ]+" program "${command}")
-    list(APPEND PROGRAMS ${program})
-endforeach()
-list(REMOVE_DUPLICATES PROGRAMS)
 
 # The README's build command: the first line of its first code block.
 file(READ ${SOURCE_DIR}/README.md readme)
@@ -172,10 +167,9 @@ function(workflow_problems file var run_var)
     if(windows_jobs EQUAL 0)
         problem(commands "no job runs on Windows")
     endif()
-    foreach(program ${PROGRAMS})
-        string(REGEX MATCH "(^|;)${program} " found "${run}")
-        if(NOT found)
-            problem(commands "no Windows job runs ${program}")
+    foreach(command ${COMMANDS})
+        if(NOT command IN_LIST run)
+            problem(commands "no Windows job runs \"${command}\", a line of tests/kit/commands.txt")
         endif()
     endforeach()
     list(REMOVE_DUPLICATES run)
@@ -242,13 +236,24 @@ mutation("the kit without --yes" commands "mimicor-tests.exe --yes --junit" "mim
 mutation("a checker option that no Wine test uses" commands "mimicor-check.exe --live" "mimicor-check.exe --live --force")
 mutation("the kit started through PowerShell" commands "shell: cmd" "shell: pwsh")
 mutation("the kit started by another command" commands "run: mimicor-tests.exe" "run: start /wait mimicor-tests.exe")
-mutation("no step runs the checker" commands "run: mimicor-check.exe --live Mimicor.dll" "run: echo")
+mutation("no step runs the checker" commands "run: mimicor-check.exe --live --json check.json Mimicor.dll" "run: echo")
+mutation("no step runs the kit's tests" commands "run: mimicor-tests.exe --yes --junit results.xml" "run: echo")
 mutation("a container job builds another way" build "run: scripts/build" "run: cmake --workflow --preset native")
 mutation("an action at a moving branch" actions "actions/checkout@v4" "actions/checkout@main")
 mutation("an action of no known publisher" actions "softprops/action-gh-release@v2" "someone/release-action@v1")
 mutation("a step id that no step has" references "steps.tests.outcome" "steps.test.outcome")
 mutation("a matrix key that the matrix lacks" references [[${{ matrix.runner }}]] [[${{ matrix.os }}]])
+
+# A line added to tests/kit/commands.txt that no Windows job runs.
+math(EXPR MUTATION "${MUTATION} + 1")
+list(APPEND COMMANDS "mimicor-tests.exe --yes --only wine.keys_test")
+workflow_problems(${WORKFLOW} problems run)
+if(problems MATCHES "(^|\n)commands: ([^\n]*wine.keys_test[^\n]*)")
+    message("rejected by commands: a line of commands.txt that no job runs: ${CMAKE_MATCH_2}")
+else()
+    string(APPEND UNCAUGHT "  a line of commands.txt that no job runs: not rejected by commands, problems: ${problems}\n")
+endif()
 if(UNCAUGHT)
     message(FATAL_ERROR "broken copies of the workflow that passed:\n${UNCAUGHT}")
 endif()
-message("each of the ${MUTATION} broken copies of the workflow was rejected by its check")
+message("each of the ${MUTATION} broken copies of the workflow and its commands was rejected by its check")

@@ -1,6 +1,7 @@
 # Runs mimicor-check under Wine once and checks what it said; see check_test in CMakeLists.txt.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/check_list.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/keys_up.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
@@ -349,9 +350,5 @@ endif()
 
 # No key or button is left down.
 if(NO_KEY_DOWN)
-    execute_process(COMMAND ${WINE_DESKTOP} exec ${STATE} ${CONSOLE_TEST} keys-up
-        OUTPUT_VARIABLE keys ERROR_VARIABLE keys RESULT_VARIABLE keys_code TIMEOUT 60)
-    if(NOT keys_code EQUAL 0)
-        message(FATAL_ERROR "after the checker ended: ${keys}")
-    endif()
+    expect_no_key_down("the checker ended")
 endif()

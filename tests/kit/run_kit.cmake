@@ -220,11 +220,8 @@ if(seen AND NOT out MATCHES "\n${seen}\n")
     message(FATAL_ERROR "the driver did not see what it must:\n  ${seen}")
 endif()
 if(KEYS_UP)
-    execute_process(COMMAND ${WINE_DESKTOP} exec ${STATE} ${CONSOLE_TEST} keys-up
-        OUTPUT_VARIABLE keys ERROR_VARIABLE keys RESULT_VARIABLE keys_code TIMEOUT 60)
-    if(NOT keys_code EQUAL 0)
-        message(FATAL_ERROR "after the run: ${keys}")
-    endif()
+    include(${CMAKE_CURRENT_LIST_DIR}/../check/keys_up.cmake)
+    expect_no_key_down("the run")
 endif()
 
 # The JUnit XML parses and names each test once, in order, with the element its verdict calls for.

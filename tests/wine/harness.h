@@ -44,8 +44,8 @@ void start_input();
 // INPUT_STOPPED_EXIT. before says what was about to go out: "before the mouse case \"left click\"".
 void guard_batch(const POINT* at, const char* before);
 
-// Brings a window of this program to the front and waits until it is there, for up to two
-// seconds: a console window opening for the program may take the front from it once.
+// Brings a window of this program to the front, asking again while it is not there, for up
+// to two seconds; whether it is there.
 bool take_front(HWND window);
 
 // GetProcAddress as a plain pointer; name may be an ordinal made with MAKEINTRESOURCEA.

@@ -4,6 +4,8 @@
 #   PROGRAM    the test program, run from a work folder of its own beside DLL (as Mimicor.dll)
 #   THIEF      with THIEF_ARGS (its mode and the class of the window it gets in the way of):
 #              the thief, started beside it; THIEF_RESULT: its whole result file, lines ending in |
+#   KEYPRESS   a real key press through the display's XTest, once a window of this title is there:
+#              left Ctrl, which no key case presses, so that its down and up mix with none of theirs
 #   DRIVER     with DRIVER_ARGS: a program that starts PROGRAM itself (<program> stands for its
 #              Windows path); run instead of it, and it must exit 0
 #   EXIT       the exit code expected (of PROGRAM, or of DRIVER)
@@ -23,6 +25,12 @@ if(THIEF)
     string(REPLACE "/" "\\" result "Z:${WORK_DIR}/thief.txt")
     string(REPLACE "," "' '" args "${THIEF_ARGS}")
     string(APPEND script "'${WINE_DESKTOP}' exec '${STATE}' '${THIEF}' '${result}' '${args}' </dev/null >thief.log 2>&1 &\n")
+endif()
+if(KEYPRESS)
+    execute_process(COMMAND ${WINE_DESKTOP} display ${STATE} OUTPUT_VARIABLE display OUTPUT_STRIP_TRAILING_WHITESPACE
+        COMMAND_ERROR_IS_FATAL ANY)
+    string(APPEND script "(export DISPLAY=${display}; timeout 60 xdotool search --sync --name '^${KEYPRESS}$' "
+        ">/dev/null && sleep 1 && xdotool key Control_L) </dev/null >keypress.log 2>&1 &\n")
 endif()
 set(command ${name})
 if(DRIVER)

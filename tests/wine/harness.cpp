@@ -101,6 +101,16 @@ void guard_batch(const POINT* at, const char* before)
         stop_input(guard.reason, INPUT_STOPPED_EXIT);
 }
 
+void register_class(const char* name, WNDPROC procedure, UINT style)
+{
+    WNDCLASSA window_class = {};
+    window_class.style = style;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = GetModuleHandleA(nullptr);
+    window_class.lpszClassName = name;
+    RegisterClassA(&window_class);
+}
+
 bool take_front(HWND window)
 {
     for (int i = 0; i < 40 && GetForegroundWindow() != window; ++i) {

@@ -44,6 +44,9 @@ void start_input();
 // INPUT_STOPPED_EXIT. before says what was about to go out: "before the mouse case \"left click\"".
 void guard_batch(const POINT* at, const char* before);
 
+// Registers a window class of this program whose windows another program can find by its name.
+void register_class(const char* name, WNDPROC procedure, UINT style);
+
 // Brings a window of this program to the front, asking again while it is not there, for up
 // to two seconds; whether it is there.
 bool take_front(HWND window);

@@ -43,13 +43,9 @@ int main()
 {
     Mimicor mimicor = load_mimicor();
     start_input();
-    WNDCLASSA window_class = {};
-    window_class.lpfnWndProc = DefWindowProcA;
-    window_class.hInstance = GetModuleHandleA(nullptr);
-    window_class.lpszClassName = "KeysTarget";
-    RegisterClassA(&window_class);
+    register_class("KeysTarget", DefWindowProcA, 0);
     HWND window = CreateWindowExA(0, "KeysTarget", "keys", WS_POPUP | WS_VISIBLE | WS_BORDER, 100, 200, 400, 300,
-                                  nullptr, nullptr, window_class.hInstance, nullptr);
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     check(window != nullptr && take_front(window), "the test's window is in front");
     std::vector<double> holds;
     char before[96];

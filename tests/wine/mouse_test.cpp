@@ -129,24 +129,15 @@ int main()
 {
     Mimicor mimicor = load_mimicor();
     start_input();
-    WNDCLASSA backdrop_class = {};
-    backdrop_class.lpfnWndProc = DefWindowProcA;
-    backdrop_class.hInstance = GetModuleHandleA(nullptr);
-    backdrop_class.lpszClassName = "MouseBackdrop";
-    RegisterClassA(&backdrop_class);
+    register_class("MouseBackdrop", DefWindowProcA, 0);
     HWND backdrop = CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, "MouseBackdrop", "backdrop",
                                     WS_POPUP | WS_VISIBLE, GetSystemMetrics(SM_XVIRTUALSCREEN),
                                     GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                                    GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr, nullptr, backdrop_class.hInstance,
+                                    GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr, nullptr, GetModuleHandleA(nullptr),
                                     nullptr);
-    WNDCLASSA window_class = {};
-    window_class.style = CS_DBLCLKS;
-    window_class.lpfnWndProc = window_procedure;
-    window_class.hInstance = GetModuleHandleA(nullptr);
-    window_class.lpszClassName = "MouseTarget";
-    RegisterClassA(&window_class);
+    register_class("MouseTarget", window_procedure, CS_DBLCLKS);
     HWND window = CreateWindowExA(0, "MouseTarget", "target", WS_POPUP | WS_VISIBLE, DESKTOP.left, DESKTOP.top, 400,
-                                  300, nullptr, nullptr, window_class.hInstance, nullptr);
+                                  300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     SetForegroundWindow(window);
     pump_for(100);
     RECT rect;

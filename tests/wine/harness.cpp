@@ -96,7 +96,12 @@ void guard_batch(const POINT* at, const char* before)
 {
     if (stopping != 0)
         Sleep(INFINITE);  // the thread that stops the program ends it
-    const InputGuard guard = guard_input(nullptr, true, at, before);
+    InputGuard guard = guard_input(nullptr, true, at, before);
+    // No window at all in front is the front passing between windows; it is waited out, for half a second.
+    for (int i = 0; i < 25 && guard.obstacle == Obstacle::FrontWindow && guard.window.handle == nullptr; ++i) {
+        pump_for(20);
+        guard = guard_input(nullptr, true, at, before);
+    }
     if (guard.obstacle != Obstacle::None)
         stop_input(guard.reason, INPUT_STOPPED_EXIT);
 }

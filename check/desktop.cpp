@@ -84,6 +84,15 @@ std::string event_text(const HookEvent& event)
                      : format("button message 0x%04x", event.message);
 }
 
+// Whether a window is the program's own: own itself, or with own nullptr, a window of this process.
+static bool is_own(HWND own, HWND window)
+{
+    if (own != nullptr)
+        return window == own;
+    DWORD pid = 0;
+    return window != nullptr && GetWindowThreadProcessId(window, &pid) != 0 && pid == GetCurrentProcessId();
+}
+
 InputGuard guard_input(HWND own, bool front, const POINT* at, const char* before)
 {
     HookEvent touched;
@@ -92,14 +101,14 @@ InputGuard guard_input(HWND own, bool front, const POINT* at, const char* before
                 "someone used the keyboard or mouse " + std::string(before) + ": the hook saw " + event_text(touched) +
                     ", not injected, so not sent by a program; nothing more was sent",
                 name_window(nullptr)};
-    if (front && GetForegroundWindow() != own) {
+    if (front && !is_own(own, GetForegroundWindow())) {
         const WindowName window = name_window(GetForegroundWindow());
         return {Obstacle::FrontWindow,
                 "another window is in front " + std::string(before) + ": " + window.text + "; nothing was sent to it",
                 window};
     }
-    HWND under = at != nullptr ? GetAncestor(WindowFromPoint(*at), GA_ROOT) : own;  // own when there is no click
-    if (under == own)
+    HWND under = at != nullptr ? GetAncestor(WindowFromPoint(*at), GA_ROOT) : nullptr;
+    if (at == nullptr || is_own(own, under))
         return {Obstacle::None, "", name_window(nullptr)};
     const WindowName window = name_window(under);
     return {Obstacle::CoveredPoint, format("the point (%ld, %ld) lies on another window ", at->x, at->y) + before + ": " + window.text + "; nothing was sent to it",

@@ -38,8 +38,9 @@ struct InputGuard {
 
 // Whether a batch of input may go out now: the hooks (hooks_start) saw no key or button press
 // that no program sent, the program's own window is in front (unless front is false), and a
-// click's screen point, when at is given, lies on it. before says what was about to go out
-// ("before typing \"e\" of \"TypeOK\""); the reason names it.
+// click's screen point, when at is given, lies on it. With own nullptr, every window of this
+// process is its own. before says what was about to go out ("before typing \"e\" of
+// \"TypeOK\""); the reason names it.
 InputGuard guard_input(HWND own, bool front, const POINT* at, const char* before);
 
 // Sends the release of every key and button that injected input pressed and did not release,

@@ -4,6 +4,9 @@
 //                                         waits for Enter before it closes
 //   console_test ctrl-c CHECKER JSON      Ctrl+C in the middle of a key hold stops the live checks:
 //                                         no key is left down and the cursor is back
+//   console_test ctrl-c-program PROGRAM   Ctrl+C while a test program of the harness holds a key
+//                                         down: it says so, exits with INPUT_STOPPED_EXIT and
+//                                         leaves no key down
 //   console_test keys-up                  no key or mouse button is down
 #include <stdio.h>
 #include <string.h>
@@ -34,11 +37,16 @@ static bool has_module(DWORD pid, const wchar_t* name)
 
 // Starts the command in a new console and attaches this program to that console once the
 // checker has loaded the DLL: by then it has seen that it is alone on its console, as after
-// a double-click. The console's Ctrl+C does not stop this program.
-static PROCESS_INFORMATION start_in_console(std::wstring command)
+// a double-click. The console's Ctrl+C does not stop this program. behind: the console's window
+// opens minimized and inactive, leaving the front to the program's own window.
+static PROCESS_INFORMATION start_in_console(std::wstring command, bool behind = false)
 {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
+    if (behind) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = SW_SHOWMINNOACTIVE;
+    }
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &startup,
                         &process)) {
@@ -195,6 +203,39 @@ static void ctrl_c(const std::wstring& checker, const std::wstring& json)
     check(shown.find("ok    restore") != std::string::npos, "the checker does not say it put the desktop back");
 }
 
+// Waits until any key or mouse button is down, for up to timeout ms, or until the process ends.
+static bool key_held(const PROCESS_INFORMATION& process, DWORD timeout)
+{
+    const DWORD start = GetTickCount();
+    int key = 0;
+    while (GetTickCount() - start < timeout && WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+        if (key_down(&key))
+            return true;
+        Sleep(1);
+    }
+    return false;
+}
+
+// Ctrl+C while a test program holds a key down through _kevent@16: it stops, says why,
+// releases what it pressed and exits with INPUT_STOPPED_EXIT.
+static void ctrl_c_program(const std::wstring& program)
+{
+    const PROCESS_INFORMATION process = start_in_console(L"\"" + program + L"\"", true);
+    const bool holding = key_held(process, 40000);
+    check(holding, "no key was ever seen down: the program sent no key:\n%s", screen().c_str());
+    if (holding)
+        check(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0, "Ctrl+C could not be sent, error %lu", GetLastError());
+    const long code = exit_code(process, 20000);
+    pump_for(200);
+    int key = 0;
+    const bool down = key_down(&key); // before the message reads key
+    check(!down, "key 0x%02x is still down after the program ended", key);
+    check(code == static_cast<long>(INPUT_STOPPED_EXIT), "the program exited with %ld after Ctrl+C, not %u", code,
+          INPUT_STOPPED_EXIT);
+    check(shows("stopped: Ctrl+C stopped the program", 1000), "the program does not say Ctrl+C stopped it:\n%s",
+          screen().c_str());
+}
+
 int main()
 {
     int argc = 0;
@@ -203,11 +244,13 @@ int main()
         double_click(argv[2]);
     else if (argc >= 4 && wcscmp(argv[1], L"ctrl-c") == 0)
         ctrl_c(argv[2], argv[3]);
+    else if (argc >= 3 && wcscmp(argv[1], L"ctrl-c-program") == 0)
+        ctrl_c_program(argv[2]);
     else if (argc >= 2 && wcscmp(argv[1], L"keys-up") == 0) {
         int key = 0;
         const bool down = key_down(&key); // before the message reads key
         check(!down, "key 0x%02x is down", key);
     } else
-        check(false, "usage: console_test double-click CHECKER, ctrl-c CHECKER JSON, or keys-up");
+        check(false, "usage: console_test double-click CHECKER, ctrl-c CHECKER JSON, ctrl-c-program PROGRAM, or keys-up");
     return finish();
 }

@@ -1,13 +1,15 @@
 // A program that gets in the way of mimicor-check in the middle of its live checks, as
 // another program of the user's would. Once the checker's window is in front and its first
-// injected key went up (given a key: once an injected press of that key went by), it brings a window of its own with an
-// edit box to the front, keeps it there while the checker runs, and writes what reached
-// its edit box. With cover, it takes nothing: it lays a topmost window that never becomes
+// injected key went up (given a key: once an injected press of that key went by), it brings
+// a window of its own with an edit box to the front, keeps it there while the checker runs,
+// and writes what reached its edit box. With cover, it takes nothing: it lays a topmost window that never becomes
 // active over the checker's edit box, where the checker clicks next, the checker's window
 // still in front, keeps it on top there, and writes how many button messages reached it.
-//   thief RESULT_FILE [KEY | cover]
-// KEY is a letter, A to Z. The result file says "in front: yes" when its window took the
-// front, and "edit box: "...""; with cover, "covered: yes" when its window lay over the
+// Given a window class, it does the same to the test program whose window has that class
+// (over the whole window, when it has no edit box).
+//   thief RESULT_FILE [KEY | cover | front] [CLASS]
+// KEY is a letter, A to Z; front takes the front as without a key. The result file says
+// "in front: yes" when its window took the front, and "edit box: "...""; with cover, "covered: yes" when its window lay over the
 // checker's edit box while the checker's window was in front, and "button messages: N".
 #include <windows.h>
 
@@ -30,10 +32,13 @@ static LRESULT CALLBACK keyboard_hook(int code, WPARAM message, LPARAM data)
     return CallNextHookEx(nullptr, code, message, data);
 }
 
+// The class of the window it gets in the way of: the checker's live window, or the one given.
+static const char* victim_class = "MimicorCheck";
+
 // The checker's live window, once it is there.
 static HWND checker_window()
 {
-    return FindWindowW(L"MimicorCheck", nullptr);
+    return FindWindowA(victim_class, nullptr);
 }
 
 // Handles this thread's messages for a while.
@@ -93,6 +98,8 @@ static int cover(HWND checker, const char* result_file)
     HWND own = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"ThiefCover", L"cover", WS_POPUP,
                                0, 0, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     HWND box = FindWindowExW(checker, nullptr, L"Edit", nullptr);
+    if (box == nullptr)
+        box = checker;
     bool covered = false;
     for (int i = 0; i < 3000 && IsWindow(checker); ++i) {
         RECT under = {0, 0, 0, 0};
@@ -113,8 +120,12 @@ static int cover(HWND checker, const char* result_file)
 
 int main(int argc, char** argv)
 {
-    const bool covering = argc == 3 && strcmp(argv[2], "cover") == 0;
-    if (argc != 2 && !covering && (argc != 3 || argv[2][0] < 'A' || argv[2][0] > 'Z' || argv[2][1] != 0))
+    if (argc == 4)
+        victim_class = argv[3];
+    const bool covering = argc >= 3 && strcmp(argv[2], "cover") == 0;
+    const bool front = argc >= 3 && strcmp(argv[2], "front") == 0;
+    const bool key = argc >= 3 && argv[2][0] >= 'A' && argv[2][0] <= 'Z' && argv[2][1] == 0;
+    if (argc < 2 || argc > 4 || (argc >= 3 && !covering && !front && !key))
         return 2;
     // The checker's window comes to the front with its first click. Strike once its first key
     // has gone up, when that check is over whatever the machine's load, or while the key is down.
@@ -125,7 +136,7 @@ int main(int argc, char** argv)
     }
     if (covering)
         return cover(checker, argv[1]);
-    strike_key = argc == 3 ? static_cast<DWORD>(argv[2][0]) : 0;
+    strike_key = key ? static_cast<DWORD>(argv[2][0]) : 0;
     HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboard_hook, GetModuleHandleW(nullptr), 0);
     for (int i = 0; i < 6000 && hook != nullptr && !key_seen; ++i)
         pump_for(5);

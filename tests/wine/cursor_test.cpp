@@ -19,22 +19,27 @@ static HWND make_window(const char* title, int32_t left, int32_t top)
 int main()
 {
     Mimicor mimicor = load_mimicor();
+    start_input();
     HWND host = make_window("host", HOST_AT.left, HOST_AT.top);
     HWND other = make_window("other", 600, 500);
     HWND gone = make_window("gone", 50, 50);
     DestroyWindow(gone);  // its handle no longer names a window
+    SetForegroundWindow(other);
     pump_for(100);
     RECT rect;
     GetWindowRect(host, &rect);
     check(host != nullptr && rect.left == HOST_AT.left && rect.top == HOST_AT.top,
           "the host window's corner is at (%ld, %ld)", rect.left, rect.top);
 
-    check(hooks_start(), "the low-level hooks are set");
+    hooks_clear();
     uint32_t played = 0, elsewhere = 0;
+    char before[96];
     for (const Case& c : CURSOR_CASES) {
         // A case whose window is gone has no corner: a destroyed window stands in for it.
         if (!on_screen(c, !c.desktop.rectFails))
             continue;
+        snprintf(before, sizeof before, "before the cursor case \"%s\"", c.name);
+        guard_batch(nullptr, before);
         played++;
         elsewhere += points_off_primary(c);
         uint8_t record[RECORD_SIZE], before[RECORD_SIZE];
@@ -71,7 +76,6 @@ int main()
         HookEvent seen[4];
         check(hooks_events(seen, 4) == 0, "%s: a key or button event was emitted", c.name);
     }
-    hooks_stop();
     printf("%u of the %u cursor cases played on the real desktop, %u of them left of or above the primary monitor\n",
            played, static_cast<unsigned>(std::size(CURSOR_CASES)), elsewhere);
     check(GetSystemMetrics(SM_XVIRTUALSCREEN) >= 0 || elsewhere > 0,

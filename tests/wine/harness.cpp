@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "check/expected.h"
 #include "tests/cases/recorder.h"
 
@@ -34,6 +36,94 @@ int finish()
     printf("%ld passed, %ld failed\n", passed, failed);
     fflush(stdout);
     return failed == 0 && passed > 0 ? 0 : 1;
+}
+
+// Set once a thread stops the program; every other thread that sends input waits at its next guard.
+static volatile LONG stopping = 0;
+
+// Stops the program: lets a press under way end (the longest the tests make is a 60 ms held
+// click), releases what injected input still holds down, prints the line and exits.
+[[noreturn]] static void stop_input(const std::string& line, UINT code)
+{
+    if (InterlockedExchange(&stopping, 1) != 0)
+        Sleep(INFINITE);  // another thread is stopping the program
+    Sleep(100);
+    release_input();
+    Sleep(50);  // the releases reach the hooks and the windows before the process goes
+    fflush(stdout);
+    printf("stopped: %s\n", line.c_str());
+    fflush(stdout);
+    ExitProcess(code);
+}
+
+// Ctrl+C, Ctrl+Break, the console closing, a logoff or shutdown: stops the program.
+static BOOL WINAPI console_event(DWORD event)
+{
+    const char* what = event == CTRL_C_EVENT ? "Ctrl+C" : event == CTRL_BREAK_EVENT ? "Ctrl+Break"
+                     : event == CTRL_CLOSE_EVENT ? "the console closing" : "the session ending";
+    stop_input(std::string(what) + " stopped the program; every key and button it pressed was released",
+               INPUT_STOPPED_EXIT);
+}
+
+// A crash anywhere in the program: releases what is down, and exits with the exception's code.
+static LONG WINAPI crashed(EXCEPTION_POINTERS* exception)
+{
+    const DWORD code = exception->ExceptionRecord->ExceptionCode;
+    char line[160];
+    snprintf(line, sizeof line, "exception 0x%08lx at %p; every key and button it pressed was released",
+             static_cast<unsigned long>(code), exception->ExceptionRecord->ExceptionAddress);
+    stop_input(line, code);
+}
+
+// An exit through the C runtime: releases what is down, unless a thread is already stopping the program.
+static void release_at_exit()
+{
+    if (stopping != 0)
+        Sleep(INFINITE);
+    release_input();
+    Sleep(50);
+}
+
+void start_input()
+{
+    SetConsoleCtrlHandler(console_event, TRUE);
+    SetUnhandledExceptionFilter(crashed);
+    atexit(release_at_exit);
+    check(hooks_start(), "the low-level hooks are set");
+}
+
+void guard_batch(const POINT* at, const char* before)
+{
+    if (stopping != 0)
+        Sleep(INFINITE);  // the thread that stops the program ends it
+    InputGuard guard = guard_input(nullptr, true, at, before);
+    // No window at all in front is the front passing between windows; it is waited out, for half a second.
+    for (int i = 0; i < 25 && guard.obstacle == Obstacle::FrontWindow && guard.window.handle == nullptr; ++i) {
+        pump_for(20);
+        guard = guard_input(nullptr, true, at, before);
+    }
+    if (guard.obstacle != Obstacle::None)
+        stop_input(guard.reason, INPUT_STOPPED_EXIT);
+}
+
+void register_class(const char* name, WNDPROC procedure, UINT style)
+{
+    WNDCLASSA window_class = {};
+    window_class.style = style;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = GetModuleHandleA(nullptr);
+    window_class.lpszClassName = name;
+    RegisterClassA(&window_class);
+}
+
+bool take_front(HWND window)
+{
+    for (int i = 0; i < 40 && GetForegroundWindow() != window; ++i) {
+        SetForegroundWindow(window);
+        pump_for(50);
+    }
+    pump_for(50);
+    return GetForegroundWindow() == window;
 }
 
 void* export_address(HMODULE module, const char* name)

@@ -27,6 +27,30 @@ struct Mimicor {
     MimicorMsposFn mspos;
 };
 
+// The exit code of a program that stopped before a batch of input: another window in front or
+// over the batch's point, a key or button press that no program sent, Ctrl+C or the console
+// closing. It prints one line first, "stopped: " and why. (A crash keeps its exception code.)
+const UINT INPUT_STOPPED_EXIT = 3;
+
+// Sets up what every program that sends input needs before its first batch: the low-level
+// hooks, which see input that no program sent and what injected input holds down; and on any
+// way out (an exit, Ctrl+C, Ctrl+Break, the console closing, a crash) the release of every
+// key and button it left down.
+void start_input();
+
+// Before each batch of input: lets it go when a window of this program is in front, the window
+// under at (when given) is one of this program's and no one touched the keyboard or mouse;
+// else prints "stopped: " and the guard's reason, releases what is down and exits with
+// INPUT_STOPPED_EXIT. before says what was about to go out: "before the mouse case \"left click\"".
+void guard_batch(const POINT* at, const char* before);
+
+// Registers a window class of this program whose windows another program can find by its name.
+void register_class(const char* name, WNDPROC procedure, UINT style);
+
+// Brings a window of this program to the front, asking again while it is not there, for up
+// to two seconds; whether it is there.
+bool take_front(HWND window);
+
 // GetProcAddress as a plain pointer; name may be an ordinal made with MAKEINTRESOURCEA.
 void* export_address(HMODULE module, const char* name);
 

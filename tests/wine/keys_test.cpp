@@ -1,5 +1,6 @@
 // Key presses on the real input stream: every key case of the shared table is
-// played through the DLL and read back by a low-level keyboard hook.
+// played through the DLL, into a window of the test's own in front, and read back by a
+// low-level keyboard hook.
 #include <stdio.h>
 
 #include <algorithm>
@@ -41,19 +42,26 @@ static bool check_stream(const Case& c, const HookEvent* seen, uint32_t count, d
 int main()
 {
     Mimicor mimicor = load_mimicor();
-    check(hooks_start(), "the low-level hooks are set");
+    start_input();
+    register_class("KeysTarget", DefWindowProcA, 0);
+    HWND window = CreateWindowExA(0, "KeysTarget", "keys", WS_POPUP | WS_VISIBLE | WS_BORDER, 100, 200, 400, 300,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    check(window != nullptr && take_front(window), "the test's window is in front");
     std::vector<double> holds;
+    char before[96];
     for (const Case& c : KEY_CASES) {
         hooks_clear();
+        snprintf(before, sizeof before, "before the key case \"%s\"", c.name);
+        guard_batch(nullptr, before);
         const int32_t result = mimicor.kevent(c.args[0], c.args[1], c.args[2], c.args[3]);
         check(result == c.result, "%s: result %ld", c.name, static_cast<long>(result));
-        Sleep(20);  // lets the last hook call land
+        pump_for(20);  // lets the last hook call land
         HookEvent seen[16];
         double hold = 0;
         if (check_stream(c, seen, hooks_events(seen, 16), &hold))
             holds.push_back(hold);
     }
-    hooks_stop();
+    DestroyWindow(window);
     // A hold that is far too long is as wrong as one too short; single presses may be late on a busy machine.
     std::sort(holds.begin(), holds.end());
     const double median = holds.empty() ? 0 : holds[holds.size() / 2];

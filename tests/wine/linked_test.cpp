@@ -62,11 +62,13 @@ static std::string keys_text()
 static void check_keys()
 {
     hooks_clear();
+    guard_batch(nullptr, "before MIMICOR_ONE_KEY");
     check(kevent('A', 0, 'B', MIMICOR_ONE_KEY) == MIMICOR_OK, "kevent one key: MIMICOR_OK");
     Sleep(20);
     check(keys_seen({{false, 'A'}, {true, 'A'}}), "MIMICOR_ONE_KEY pressed %s, expected A alone", keys_text().c_str());
 
     hooks_clear();
+    guard_batch(nullptr, "before MIMICOR_TWO_KEYS");
     check(kevent(VK_SHIFT, 0, 'B', MIMICOR_TWO_KEYS) == MIMICOR_OK, "kevent two keys: MIMICOR_OK");
     Sleep(20);
     check(keys_seen({{false, VK_SHIFT}, {false, 'B'}, {true, VK_SHIFT}, {true, 'B'}}),
@@ -100,10 +102,11 @@ static const ActionUse ACTIONS[] = {
 // Performs every action constant over the front window, whose corner is (100, 200), and one refused action.
 static void check_actions()
 {
-    const POINT away = parking_point(), at = hook_point({110, 220});
+    const POINT away = parking_point(), at = hook_point({110, 220}), click = {110, 220};
     for (const ActionUse& use : ACTIONS) {
         move_cursor(away.x, away.y);
         hooks_clear();
+        guard_batch(&click, (std::string("before ") + use.name).c_str());
         const MimicorInt32 result = mevent(use.action, 10, 20, 0);
         pump_for(30);
         HookEvent seen[8];
@@ -124,6 +127,7 @@ static void check_actions()
 
     move_cursor(away.x, away.y);
     hooks_clear();
+    guard_batch(&click, "before the refused actions");
     check(mevent(MIMICOR_LAST_ACTION + 1, 10, 20, 0) == MIMICOR_REFUSED, "mevent past MIMICOR_LAST_ACTION: MIMICOR_REFUSED");
     check(mevent(MIMICOR_FIRST_ACTION - 1, 10, 20, 0) == MIMICOR_REFUSED, "mevent before MIMICOR_FIRST_ACTION: MIMICOR_REFUSED");
     pump_for(30);
@@ -137,6 +141,7 @@ static void check_actions()
 // Places the cursor through the header's modes and record offset.
 static void check_placement(HWND host, HWND other)
 {
+    guard_batch(nullptr, "before MIMICOR_ABSOLUTE");
     SetActiveWindow(other);
     const POINT away = parking_point();
     move_cursor(away.x, away.y);
@@ -152,6 +157,7 @@ static void check_placement(HWND host, HWND other)
     memset(record, RECORD_GARBAGE, sizeof record);
     memcpy(record + MIMICOR_RECORD_HANDLE_OFFSET, &host, sizeof host);
     memcpy(before, record, sizeof record);
+    guard_batch(nullptr, "before MIMICOR_RELATIVE");
     check(mspos(record, 10, 20, MIMICOR_RELATIVE) == MIMICOR_OK, "mspos relative: MIMICOR_OK");
     pump_for(20);
     GetCursorPos(&at);
@@ -166,11 +172,13 @@ static void check_placement(HWND host, HWND other)
 
 int main()
 {
+    start_input();
     const std::string names = imported_names();
     check(names == "_kevent@16 _mevent@16 _mspos@16", "imports from Mimicor.dll: %s", names.c_str());
 
-    HWND host = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 100, 200, 400, 300, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
+    // SS_NOTIFY: a static window is otherwise transparent to the mouse, and its clicks would land beneath it.
+    HWND host = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE | SS_NOTIFY, 100, 200, 400, 300, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
     HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 700, 600, 200, 100, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
     SetForegroundWindow(host);
@@ -180,11 +188,9 @@ int main()
     check(GetForegroundWindow() == host && rect.left == 100 && rect.top == 200,
           "the host window is in front with its corner at (%ld, %ld)", rect.left, rect.top);
 
-    check(hooks_start(), "the low-level hooks are set");
     check_keys();
     check_actions();
     check_placement(host, other);
-    hooks_stop();
     DestroyWindow(other);
     DestroyWindow(host);
     return finish();

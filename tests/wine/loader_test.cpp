@@ -73,7 +73,7 @@ static void check_lifecycle_is_silent()
     check(move_cursor(321, 234) && GetForegroundWindow() == front && GetActiveWindow() == front,
           "could not set the scene: a window in front and active, the cursor at (321, 234)");
 
-    check(hooks_start(), "the low-level hooks are set");
+    hooks_clear();
     for (int i = 0; i < 200; ++i) {
         HMODULE module = LoadLibraryA("Mimicor.dll");
         check(module != nullptr, "load %d", i);
@@ -94,12 +94,12 @@ static void check_lifecycle_is_silent()
     check(GetActiveWindow() == front, "loading and unloading changed the active window");
     check(GetForegroundWindow() == front, "loading and unloading changed the foreground window");
 
+    guard_batch(nullptr, "before its own F13 press");
     keybd_event(VK_F13, 0, 0, 0);
     keybd_event(VK_F13, 0, KEYEVENTF_KEYUP, 0);
     Sleep(100);
     const uint32_t seen = hooks_events(events, 16);
     check(seen == 2 && events[0].code == VK_F13, "the hooks saw %u events of a key pressed to test them", seen);
-    hooks_stop();
     DestroyWindow(front);
 }
 
@@ -112,6 +112,7 @@ int main()
     check_lookups(module);
     check_export_directory(module);
     FreeLibrary(module);
+    start_input();
     check_lifecycle_is_silent();
     return finish();
 }

@@ -1,10 +1,12 @@
 // Mouse actions on the real desktop: the mouse cases of the shared table whose
 // points lie on a monitor are played over a real foreground window whose outer
 // corner is where the case's desktop puts it, on a monitor left of the primary too
-// where the desktop has one.
+// where the desktop has one. A backdrop of the test's own lies under it over the whole
+// screen, so that a click beside the window lands on the test's own window too.
 #include <stdio.h>
 
 #include <iterator>
+#include <string>
 
 #include "tests/cases/mouse.h"
 #include "tests/wine/harness.h"
@@ -44,10 +46,24 @@ static bool playable(const Case& c)
     return on_screen(c, true);
 }
 
+// The screen point a case clicks at, or nullptr when it clicks nowhere.
+static const POINT* click_point(const Case& c, POINT* at)
+{
+    for (const Call& call : c.calls)
+        if (call.op == Op::Cursor) {
+            *at = {call.a, call.b};
+            return at;
+        }
+    return nullptr;
+}
+
 // Plays one case over the window, moved to the case's corner, and compares cursor and hook
 // events with the calls it expects; the hooks report points as physical ones.
 static void play(const Mimicor& mimicor, HWND window, const Case& c)
 {
+    char before[96];
+    snprintf(before, sizeof before, "before the mouse case \"%s\"", c.name);
+    guard_batch(nullptr, before);  // still in front: the test takes the front back from no one
     SetWindowPos(window, nullptr, c.desktop.left, c.desktop.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SetForegroundWindow(window);
     const POINT away = parking_point();
@@ -57,6 +73,8 @@ static void play(const Mimicor& mimicor, HWND window, const Case& c)
     check(GetForegroundWindow() == window && rect.left == c.desktop.left && rect.top == c.desktop.top,
           "%s: the window is not in front with its corner at (%ld, %ld)", c.name, c.desktop.left, c.desktop.top);
     hooks_clear();
+    POINT point;
+    guard_batch(click_point(c, &point), before);
     const int32_t result = mimicor.mevent(c.args[0], c.args[1], c.args[2], c.args[3]);
     pump_for(50);
     check(result == c.result, "%s: result %ld", c.name, static_cast<long>(result));
@@ -97,6 +115,8 @@ static void check_double_click(const Mimicor& mimicor, int32_t action, UINT seco
     move_cursor(away.x, away.y);
     pump_for(GetDoubleClickTime() + 50);  // the double click must not pair with an earlier click
     received_count = 0;
+    const POINT at = {DESKTOP.left + 30, DESKTOP.top + 40};
+    guard_batch(&at, (std::string("before the ") + name).c_str());
     mimicor.mevent(action, 30, 40, 0);
     pump_for(100);
     const UINT down = second_down - 2, up = second_down - 1;
@@ -108,14 +128,16 @@ static void check_double_click(const Mimicor& mimicor, int32_t action, UINT seco
 int main()
 {
     Mimicor mimicor = load_mimicor();
-    WNDCLASSA window_class = {};
-    window_class.style = CS_DBLCLKS;
-    window_class.lpfnWndProc = window_procedure;
-    window_class.hInstance = GetModuleHandleA(nullptr);
-    window_class.lpszClassName = "MouseTarget";
-    RegisterClassA(&window_class);
+    start_input();
+    register_class("MouseBackdrop", DefWindowProcA, 0);
+    HWND backdrop = CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, "MouseBackdrop", "backdrop",
+                                    WS_POPUP | WS_VISIBLE, GetSystemMetrics(SM_XVIRTUALSCREEN),
+                                    GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                                    GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr, nullptr, GetModuleHandleA(nullptr),
+                                    nullptr);
+    register_class("MouseTarget", window_procedure, CS_DBLCLKS);
     HWND window = CreateWindowExA(0, "MouseTarget", "target", WS_POPUP | WS_VISIBLE, DESKTOP.left, DESKTOP.top, 400,
-                                  300, nullptr, nullptr, window_class.hInstance, nullptr);
+                                  300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     SetForegroundWindow(window);
     pump_for(100);
     RECT rect;
@@ -123,7 +145,7 @@ int main()
     check(window != nullptr && GetForegroundWindow() == window && rect.left == DESKTOP.left && rect.top == DESKTOP.top,
           "the target window is in front with its corner at (%ld, %ld)", rect.left, rect.top);
 
-    check(hooks_start(), "the low-level hooks are set");
+    hooks_clear();
     uint32_t played = 0, elsewhere = 0;
     for (const Case& c : MOUSE_CASES) {
         if (!playable(c))
@@ -132,7 +154,6 @@ int main()
         played++;
         elsewhere += points_off_primary(c);
     }
-    hooks_stop();
     printf("%u of the %u mouse cases played on the real desktop, %u of them left of or above the primary monitor\n",
            played, static_cast<unsigned>(std::size(MOUSE_CASES)), elsewhere);
     check(GetSystemMetrics(SM_XVIRTUALSCREEN) >= 0 || elsewhere > 0,
@@ -144,5 +165,6 @@ int main()
     check_double_click(mimicor, 8, WM_LBUTTONDBLCLK, "left double click");
     check_double_click(mimicor, 9, WM_RBUTTONDBLCLK, "right double click");
     DestroyWindow(window);
+    DestroyWindow(backdrop);
     return finish();
 }

@@ -164,8 +164,12 @@ static void check_held_clicks(const Mimicor& mimicor)
 {
     const POINT client = {200, 150};
     const int32_t offset_x = TARGET.left + client.x - FRONT.left, offset_y = TARGET.top + client.y - FRONT.top;
+    const POINT at = {TARGET.left + client.x, TARGET.top + client.y};
     for (const HeldCase& c : HELD_CASES) {
+        const std::string before = std::string("before the held click \"") + c.name + "\"";
+        guard_batch(nullptr, before.c_str());
         check(reset_desktop(), "%s: the front window is not in front", c.name);
+        guard_batch(&at, before.c_str());
         const int32_t result = mimicor_click_held(mimicor.mevent, c.button, offset_x, offset_y, c.milliseconds);
         wait_until([] { return received().size() >= 2; });
         const std::vector<ButtonMessage> seen = received();
@@ -199,8 +203,12 @@ static const RefusedCase REFUSED_CASES[] = {
 // Refused calls return MIMICOR_REFUSED and nothing reaches the target, not even the cursor.
 static void check_refused(const Mimicor& mimicor)
 {
+    const POINT at = {FRONT.left - 400, FRONT.top + 150};
     for (const RefusedCase& c : REFUSED_CASES) {
+        const std::string before = std::string("before the refused click \"") + c.name + "\"";
+        guard_batch(nullptr, before.c_str());
         check(reset_desktop(), "%s: the front window is not in front", c.name);
+        guard_batch(&at, before.c_str());
         const int32_t result = mimicor_click_held(mimicor.mevent, c.button, -400, 150, c.milliseconds);
         Sleep(100);
         POINT cursor;
@@ -237,9 +245,14 @@ static const DragCase DRAG_CASES[] = {
 static void check_drag(const Mimicor& mimicor)
 {
     for (const DragCase& c : DRAG_CASES) {
+        const std::string before = std::string("before the drag \"") + c.name + "\"";
+        guard_batch(nullptr, before.c_str());
         check(reset_desktop(), "%s: the front window is not in front", c.name);
         SendMessageA(edit, EM_SETSEL, 0, 0);
-        drag(mimicor.mevent, mimicor.mspos, character_point(c.from), character_point(c.to), c.steps);
+        const POINT from = character_point(c.from), to = character_point(c.to);
+        guard_batch(&from, before.c_str());
+        guard_batch(&to, before.c_str());
+        drag(mimicor.mevent, mimicor.mspos, from, to, c.steps);
         const uint32_t low = c.from < c.to ? c.from : c.to, high = c.from < c.to ? c.to : c.from;
         DWORD start = 0, end = 0;
         wait_until([&] {
@@ -265,9 +278,12 @@ static std::string edit_text()
 static void check_typed_into_edit(const Mimicor& mimicor)
 {
     for (const TypedCase& c : US_TYPED) {
+        const std::string before = std::string("before typing \"") + c.text + "\"";
+        guard_batch(nullptr, before.c_str());
         SetForegroundWindow(edit);
         wait_until([] { return GetForegroundWindow() == edit; });
         SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+        guard_batch(nullptr, before.c_str());
         const int32_t typed = mimicor_type_text(mimicor.kevent, c.text);
         const std::string expected = c.calls.empty() ? "" : c.text;
         wait_until([&] { return edit_text() == expected; });
@@ -291,12 +307,15 @@ int main()
     check_typed_calls();
 
     Mimicor mimicor = load_mimicor();
+    start_input();
     InitializeCriticalSection(&messages_lock);
     HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     DWORD thread_id;
     HANDLE thread = CreateThread(nullptr, 0, windows_main, ready, 0, &thread_id);
     WaitForSingleObject(ready, INFINITE);
     check(target != nullptr && front != nullptr && edit != nullptr, "the test's windows exist");
+    SetForegroundWindow(front);  // the test's windows take the front once, before its first batch
+    wait_until([] { return GetForegroundWindow() == front; });
 
     check_held_clicks(mimicor);
     check_refused(mimicor);

@@ -1,5 +1,6 @@
 // Eight threads call the DLL at the same time. On the real input stream they press
-// two-key combinations: every down and up reaches the low-level hook, and each
+// two-key combinations into a window of the test's own: every down and up reaches the
+// low-level hook, and each
 // thread's events keep their order. Through recorded imports they run every mouse
 // and cursor case at once: each call makes exactly its own calls, with its own
 // answers, whatever the other threads do meanwhile. (The desktop has one cursor,
@@ -18,8 +19,12 @@ static Mimicor mimicor;
 static DWORD WINAPI presser(void* thread)
 {
     const int32_t first = 'A' + 2 * static_cast<int32_t>(reinterpret_cast<uintptr_t>(thread));
-    for (int i = 0; i < PRESSES; ++i)
+    char before[64];
+    snprintf(before, sizeof before, "before a press of thread %u", static_cast<unsigned>(reinterpret_cast<uintptr_t>(thread)));
+    for (int i = 0; i < PRESSES; ++i) {
+        guard_batch(nullptr, before);
         mimicor.kevent(first, 0, first + 1, 1);
+    }
     return 0;
 }
 
@@ -69,10 +74,13 @@ static void check_placements()
 int main()
 {
     mimicor = load_mimicor();
-    check(hooks_start(), "the low-level hooks are set");
+    start_input();
+    HWND window = CreateWindowExA(0, "STATIC", "threads", WS_POPUP | WS_VISIBLE | WS_BORDER, 100, 200, 400, 300,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    check(window != nullptr && take_front(window), "the test's window is in front");
+    hooks_clear();
     run_threads(presser);
-    Sleep(100);
-    hooks_stop();
+    pump_for(100);
 
     static HookEvent seen[4096];
     const uint32_t count = hooks_events(seen, 4096);

@@ -210,6 +210,16 @@ bool move_cursor(int32_t x, int32_t y)
     return at.x == x && at.y == y;
 }
 
+bool cursor_settles_at(POINT want, POINT* got)
+{
+    const DWORD start = GetTickCount();
+    do {
+        pump_for(50);
+        GetCursorPos(got);
+    } while ((got->x != want.x || got->y != want.y) && GetTickCount() - start < 500);
+    return got->x == want.x && got->y == want.y;
+}
+
 double ticks_to_ms(LONGLONG ticks)
 {
     LARGE_INTEGER frequency;

@@ -79,5 +79,9 @@ void pump_for(DWORD milliseconds);
 // Moves the cursor and lets the move settle; false if the cursor is not there.
 bool move_cursor(int32_t x, int32_t y);
 
+// Whether the cursor is at a point, after it had time to settle: up to half a second, since a
+// move can lag behind while other programs hold low-level mouse hooks. got is where it is.
+bool cursor_settles_at(POINT want, POINT* got);
+
 // Milliseconds between two QueryPerformanceCounter readings.
 double ticks_to_ms(LONGLONG ticks);

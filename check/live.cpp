@@ -461,18 +461,6 @@ static void check_hold_fine(Live& live)
     timeEndPeriod(1);
 }
 
-// Whether the cursor is at a point, after it had time to settle: up to half a second, since the
-// move can lag behind while other programs hold low-level mouse hooks.
-static bool cursor_at(POINT want, POINT* got)
-{
-    const DWORD start = GetTickCount();
-    do {
-        pump_for(50);
-        GetCursorPos(got);
-    } while ((got->x != want.x || got->y != want.y) && GetTickCount() - start < 500);
-    return got->x == want.x && got->y == want.y;
-}
-
 // Notes where the cursor landed when it landed elsewhere, for the diagnosis.
 static void note_cursor(Observations& seen, bool exact, POINT want, POINT got)
 {
@@ -500,7 +488,7 @@ static Placement place_absolute(Live& live, POINT want)
     Placement placement = {};
     hooks_clear();
     placement.result = call(live.dll.mspos, 0, want.x, want.y, MIMICOR_ABSOLUTE);
-    placement.exact = cursor_at(want, &placement.got);
+    placement.exact = cursor_settles_at(want, &placement.got);
     HookEvent events[4];
     placement.stray = hooks_events(events, 4);
     note_cursor(live.seen, placement.exact, want, placement.got);
@@ -546,7 +534,7 @@ static void check_cursor_relative(Live& live)
     const POINT want = {outer.left + x + MIMICOR_HOST_ORIGIN_X, outer.top + y + MIMICOR_HOST_ORIGIN_Y};
     const int32_t result = call(live.dll.mspos, pointer_argument(record), x, y, MIMICOR_RELATIVE);
     POINT got;
-    const bool exact = cursor_at(want, &got);
+    const bool exact = cursor_settles_at(want, &got);
     const bool activated = GetActiveWindow() == live.window.main;
     const bool untouched = memcmp(record, before, sizeof record) == 0;
     note_cursor(live.seen, exact, want, got);
@@ -700,7 +688,7 @@ static void restore(Live& live)
     close_live_window(live.window);
     SetCursorPos(before.cursor.x, before.cursor.y);
     POINT got;
-    const bool cursor = cursor_at(before.cursor, &got);
+    const bool cursor = cursor_settles_at(before.cursor, &got);
     pump_for(100);
     const bool foreground = !ours || before.foreground == nullptr || GetForegroundWindow() == before.foreground;
     const std::string detail =

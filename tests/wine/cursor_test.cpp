@@ -55,7 +55,6 @@ int main()
         hooks_clear();
 
         const int32_t result = mimicor.mspos(c.fn == Export::MsposNull ? nullptr : record, c.args[1], c.args[2], c.args[3]);
-        pump_for(20);
 
         POINT expected = away;
         bool activates = false;
@@ -65,7 +64,7 @@ int main()
             activates = activates || call.op == Op::Activate;
         }
         POINT cursor;
-        GetCursorPos(&cursor);
+        cursor_settles_at(expected, &cursor);
         HWND active_expected = activates && !c.desktop.rectFails ? host : other;
         check(result == c.result, "%s: result %ld", c.name, static_cast<long>(result));
         check(cursor.x == expected.x && cursor.y == expected.y, "%s: cursor at (%ld, %ld), expected (%ld, %ld)", c.name,

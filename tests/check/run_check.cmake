@@ -1,7 +1,7 @@
 # Runs mimicor-check under Wine once and checks what it said; see check_test in CMakeLists.txt.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/check_list.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/keys_up.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../run_helpers.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
@@ -111,12 +111,7 @@ elseif(LINE)
     string(REGEX MATCH " --json ([^ ]+)" matched "${LINE}")
     set(line_json ${kit}/${CMAKE_MATCH_1})
 endif()
-set(quoted)
-foreach(arg ${WINE_DESKTOP} exec ${STATE} ${command})
-    string(APPEND quoted " '${arg}'")
-endforeach()
-string(APPEND script "${quoted}\ncode=$?\nwait\nexit $code\n")
-file(WRITE ${WORK_DIR}/run.sh "${script}")
+write_run_script("${script}" ${command})
 # KIT: the kit's row in the kit's full run, which passed it; its output is in the run's JUnit
 # XML, its JSON in the kit's folder. Else the run, into files, not pipes: a Wine process that
 # the first program starts (its desktop's explorer) inherits them and would keep a pipe open
@@ -350,5 +345,5 @@ endif()
 
 # No key or button is left down.
 if(NO_KEY_DOWN)
-    expect_no_key_down("the checker ended")
+    expect_no_key_down(${CONSOLE_TEST} "the checker ended")
 endif()

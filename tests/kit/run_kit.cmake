@@ -220,8 +220,8 @@ if(seen AND NOT out MATCHES "\n${seen}\n")
     message(FATAL_ERROR "the driver did not see what it must:\n  ${seen}")
 endif()
 if(KEYS_UP)
-    include(${CMAKE_CURRENT_LIST_DIR}/../check/keys_up.cmake)
-    expect_no_key_down("the run")
+    include(${CMAKE_CURRENT_LIST_DIR}/../run_helpers.cmake)
+    expect_no_key_down(${CONSOLE_TEST} "the run")
 endif()
 
 # The JUnit XML parses and names each test once, in order, with the element its verdict calls for.

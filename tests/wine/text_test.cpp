@@ -127,13 +127,13 @@ static std::vector<ButtonMessage> received()
     return copy;
 }
 
-// Waits until done() holds or two seconds passed, then a little longer for anything late:
+// Waits until done() holds or ten seconds passed, then a little longer for anything late:
 // the windows' thread takes its input when it gets to it, and a scaled window on a busy
 // machine repaints slowly.
 template <typename Done>
 static void wait_until(Done done)
 {
-    for (int i = 0; i < 200 && !done(); ++i)
+    for (int i = 0; i < 1000 && !done(); ++i)
         Sleep(10);
     Sleep(50);
 }

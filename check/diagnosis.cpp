@@ -141,9 +141,9 @@ static void short_hold(const Observations& seen, std::vector<Finding>& findings)
     if (seen.holdMs == 0 || held_by_sleep(seen.holdMs, coarsest))
         return;
     findings.push_back({"dll-short-hold",
-                        format("the keys were held %.1f ms, not %d: a %d ms Sleep wakes up at most one tick early, "
-                               "and no tick of this Windows is coarser than %.3f ms, so no timer ends a hold before "
-                               "%.1f ms; this Mimicor.dll does not hold the keys as long as it should",
+                        format("the keys were held as little as %.1f ms, not %d: a %d ms Sleep wakes up at most one "
+                               "tick early, and no tick of this Windows is coarser than %.3f ms, so no timer ends a "
+                               "hold before %.1f ms; this Mimicor.dll does not hold the keys as long as it should",
                                seen.holdMs, MIMICOR_KEY_HOLD_MS, MIMICOR_KEY_HOLD_MS, coarsest / 10000.0,
                                shortest_hold(coarsest)),
                         REPLACE_DLL});
@@ -252,8 +252,8 @@ static std::string measured(const Observations& seen, uint32_t hostTick, bool pe
 {
     if (seen.holdMs == 0)
         return "";
-    std::string text = format(" (measured here: %.1f ms as the process is, %.1f ms inside timeBeginPeriod(1)",
-                              seen.holdMs, seen.holdFineMs);
+    std::string text = format(" (shortest measured here: %.1f ms as the process is, %.1f ms inside "
+                              "timeBeginPeriod(1)", seen.holdMs, seen.holdFineMs);
     switch (fit_hold(seen.holdMs, hostTick, coarsest_tick(seen))) {
     case HoldFit::NotHeld:
         text += "; shorter than any tick gives, see dll-short-hold";

@@ -49,7 +49,7 @@ struct Observations {
     Known cursorExact = Known::Unknown;
     int32_t cursorWanted[2] = {0, 0};
     int32_t cursorGot[2] = {0, 0};
-    double holdMs = 0, holdFineMs = 0;   // median key hold, as is and inside timeBeginPeriod(1)
+    double holdMs = 0, holdFineMs = 0;   // shortest key hold, as is and inside timeBeginPeriod(1)
 };
 
 // The likely causes of what was seen, most important first, with advice.

@@ -381,17 +381,6 @@ static void check_keys_typed(Live& live)
                         static_cast<unsigned long>(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0)))));
 }
 
-// Sorts a few values in place (insertion sort).
-static void sort_ascending(double* values, uint32_t count)
-{
-    for (uint32_t i = 1; i < count; ++i)
-        for (uint32_t j = i; j > 0 && values[j - 1] > values[j]; --j) {
-            const double swap = values[j];
-            values[j] = values[j - 1];
-            values[j - 1] = swap;
-        }
-}
-
 // Measures HOLD_PRESSES holds of a single key from down to up as the hook sees them, each
 // press while may_send allows; returns how many it saw, or -1 when the run stopped.
 static int32_t measure_holds(Live& live, double* holds)
@@ -413,33 +402,26 @@ static int32_t measure_holds(Live& live, double* holds)
         matched += pair ? 2 : 0;
     }
     count_events(live.seen, 2 * HOLD_PRESSES, matched);
-    sort_ascending(holds, got);
     return static_cast<int32_t>(got);
 }
 
-// The median of sorted values.
-static double median(const double* values, uint32_t count)
-{
-    return count % 2 == 1 ? values[count / 2] : (values[count / 2 - 1] + values[count / 2]) / 2;
-}
-
-// Measures and judges the holds by the tick the timer gives this process; returns the median,
+// Measures and judges the holds by the tick the timer gives this process; returns the shortest,
 // 0 when none was measured.
 static double judge_holds(Live& live, const char* how, const TimerFacts& timer)
 {
-    double holds[HOLD_PRESSES];
-    const int32_t got = measure_holds(live, holds);
+    double measured[HOLD_PRESSES];
+    const int32_t got = measure_holds(live, measured);
     if (got < 0)
         return 0;
-    if (got < static_cast<int32_t>(HOLD_PRESSES)) {
+    const Holds holds = sum_up_holds(measured, static_cast<uint32_t>(got));
+    if (holds.presses < HOLD_PRESSES) {
         conclude(live, Verdict::Fail,
-                 format("the hook saw %ld of %u presses of End %s", static_cast<long>(got), HOLD_PRESSES, how));
-        return got > 0 ? median(holds, static_cast<uint32_t>(got)) : 0;
+                 format("the hook saw %u of %u presses of End %s", holds.presses, HOLD_PRESSES, how));
+        return holds.shortest;
     }
-    const double middle = median(holds, HOLD_PRESSES);
-    const HoldJudgement judgement = judge_hold(timer, middle, holds[0], holds[HOLD_PRESSES - 1], HOLD_PRESSES, how);
+    const HoldJudgement judgement = judge_hold(timer, holds, how);
     conclude(live, judgement.verdict, judgement.text);
-    return middle;
+    return holds.shortest;
 }
 
 // The key hold as the process is.

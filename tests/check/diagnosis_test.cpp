@@ -117,16 +117,17 @@ static const Row ROWS[] = {
     // No tick ends a 50 ms Sleep more than one tick early: 15.625 ms at the coarsest, and half a
     // millisecond for the clock, so below 33.875 ms the DLL does not hold the keys.
     {"a DLL that holds the keys 10 ms", [](Observations& s) { s.holdMs = 10.8, s.holdFineMs = 10.4; },
-     {"dll-short-hold", "timer"}, "the keys were held 10.8 ms, not 50: a 50 ms Sleep wakes up at most one tick early, "
-                                  "and no tick of this Windows is coarser than 15.625 ms, so no timer ends a hold "
-                                  "before 34.4 ms; this Mimicor.dll does not hold the keys",
-     "(measured here: 10.8 ms as the process is, 10.4 ms inside timeBeginPeriod(1); shorter than any tick gives, see "
-     "dll-short-hold)"},
+     {"dll-short-hold", "timer"}, "the keys were held as little as 10.8 ms, not 50: a 50 ms Sleep wakes up at most "
+                                  "one tick early, and no tick of this Windows is coarser than 15.625 ms, so no timer "
+                                  "ends a hold before 34.4 ms; this Mimicor.dll does not hold the keys",
+     "(shortest measured here: 10.8 ms as the process is, 10.4 ms inside timeBeginPeriod(1); shorter than any tick "
+     "gives, see dll-short-hold)"},
     {"a hold just above the coarsest tick early", [](Observations& s) { s.holdMs = 33.9; },
      {"timer"}, "33.9 ms as the process is, 50.8 ms inside timeBeginPeriod(1); shorter than a 15.625 ms tick gives, so "
                 "this process's tick is finer"},
     {"a hold just below the coarsest tick early", [](Observations& s) { s.holdMs = 33.8; },
-     {"dll-short-hold", "timer"}, "the keys were held 33.8 ms, not 50", "shorter than any tick gives, see dll-short-hold"},
+     {"dll-short-hold", "timer"}, "the keys were held as little as 33.8 ms, not 50",
+     "shorter than any tick gives, see dll-short-hold"},
     {"Windows 7 at 1 ms, a DLL that holds the keys 10 ms", [](Observations& s) {
          windows_7_at_1_ms(s);
          s.holdMs = 10.8;
@@ -251,7 +252,8 @@ TEST(Diagnosis, TimerAdviceAsksForTimeBeginPeriodAroundTheInput)
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_NE(findings[0].advice.find("timeBeginPeriod(1) before its input and timeEndPeriod(1) after"),
               std::string::npos);
-    EXPECT_NE(findings[0].cause.find("measured here: 62.4 ms as the process is, 50.8 ms inside timeBeginPeriod(1)"),
+    EXPECT_NE(findings[0].cause.find("shortest measured here: 62.4 ms as the process is, 50.8 ms inside "
+                                     "timeBeginPeriod(1)"),
               std::string::npos);
     EXPECT_EQ(findings[0].advice.find("SetProcessInformation"), std::string::npos) << "only Windows 11 needs it";
 

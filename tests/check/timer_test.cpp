@@ -2,6 +2,9 @@
 // verdict on a measured hold, on every kind of Windows as the facts that describe it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "check/timer.h"
 
 TEST(Timer, IsPerProcessFromWindows10Version2004)
@@ -33,7 +36,7 @@ TEST(Timer, AHoldShorterThanTheCoarsestTickEarlyIsNotHeldBySleep)
 {
     const uint32_t COARSEST = 156250;
     const struct {
-        double median;
+        double hold;
         uint32_t tick;
         HoldFit fit;
     } rows[] = {
@@ -48,7 +51,7 @@ TEST(Timer, AHoldShorterThanTheCoarsestTickEarlyIsNotHeldBySleep)
         {54.0, 10000, HoldFit::Within},   {54.1, 10000, HoldFit::Long},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(fit_hold(row.median, row.tick, COARSEST), row.fit) << row.median << " ms, tick " << row.tick;
+        EXPECT_EQ(fit_hold(row.hold, row.tick, COARSEST), row.fit) << row.hold << " ms, tick " << row.tick;
     // Where the coarsest tick is not known, the tick in effect is the coarsest there is.
     EXPECT_EQ(fit_hold(47.0, COARSEST, 0), HoldFit::Within);
     EXPECT_EQ(fit_hold(33.8, COARSEST, 0), HoldFit::NotHeld);
@@ -62,11 +65,12 @@ TEST(Timer, AHoldIsJudgedByTheTickItsProcessSleepsBy)
     const TimerFacts WINDOWS_10_ASKED = {156250, 10000, true, true};
     const TimerFacts WINDOWS_7 = {156250, 10000, false, false};  // shared: the 1 ms another program asked for
     const TimerFacts WINDOWS_7_DEFAULT = {156250, 156250, false, false};
-    const char* const LONGER = "51.0 ms: longer than the tick gives, a busy machine or a coarser tick than it reports";
+    const char* const LONGER =
+        "51.0 ms: every press longer than the tick gives, a busy machine or a coarser tick than it reports";
     const struct {
         const char* name;
         TimerFacts timer;
-        double median;
+        double shortest;
         Verdict verdict;
         const char* text;  // the end of the text
     } rows[] = {
@@ -81,14 +85,74 @@ TEST(Timer, AHoldIsJudgedByTheTickItsProcessSleepsBy)
         {"shared, not held at all", WINDOWS_7_DEFAULT, 0.3, Verdict::Fail, "the keys are not held for 50 ms"},
     };
     for (const auto& row : rows) {
-        const HoldJudgement judged = judge_hold(row.timer, row.median, row.median - 0.1, row.median + 0.1, 10, "as is");
+        const Holds holds = {row.shortest, row.shortest + 0.1, row.shortest + 0.2, 10};
+        const HoldJudgement judged = judge_hold(row.timer, holds, "as is");
         EXPECT_EQ(judged.verdict, row.verdict) << row.name << ": " << judged.text;
         const std::string end = row.text;
         EXPECT_TRUE(judged.text.size() >= end.size() && judged.text.compare(judged.text.size() - end.size(),
                                                                              end.size(), end) == 0)
             << row.name << ": " << judged.text;
     }
-    const HoldJudgement judged = judge_hold(WINDOWS_7, 50.43, 50.39, 50.56, 10, "as the process is");
-    EXPECT_EQ(judged.text, "median 50.43 ms (min 50.39, max 50.56) over 10 presses as the process is; a 1.000 ms "
-                           "tick gives about 50.0 to 51.0 ms");
+    const HoldJudgement judged = judge_hold(WINDOWS_7, {50.39, 50.43, 50.56, 10}, "as the process is");
+    EXPECT_EQ(judged.text, "shortest 50.39 ms of 10 presses as the process is (median 50.43, longest 50.56); a "
+                           "1.000 ms tick gives about 50.0 to 51.0 ms");
+}
+
+TEST(Timer, TheShortestOfThePressesIsJudged)
+{
+    const TimerFacts ASKED = {156250, 10000, true, true};  // a 1 ms tick: 50.0 to 51.0 ms, 49.5 to 54.0 with slack
+    const TimerFacts DEFAULT = {156250, 10000, true, false};  // the coarsest: 46.9 to 62.5 ms
+    const struct {
+        const char* name;
+        TimerFacts timer;
+        double presses[10];
+        Verdict verdict;
+        const char* text;
+    } rows[] = {
+        {"one press a busy machine held long", ASKED, {50.4, 50.5, 50.4, 50.6, 50.5, 71.9, 50.4, 50.7, 50.5, 50.6},
+         Verdict::Ok, "shortest 50.40 ms of 10 presses as is (median 50.50, longest 71.90); a 1.000 ms tick gives "
+                      "about 50.0 to 51.0 ms"},
+        {"all but one press held long", ASKED, {55.3, 54.1, 56.0, 54.8, 50.6, 58.2, 54.5, 55.0, 54.2, 57.7},
+         Verdict::Ok, "shortest 50.60 ms of 10 presses as is (median 54.90, longest 58.20); a 1.000 ms tick gives "
+                      "about 50.0 to 51.0 ms"},
+        {"every press held long", ASKED, {55.3, 54.1, 56.0, 54.8, 54.6, 58.2, 54.5, 55.0, 54.2, 57.7},
+         Verdict::Warn, "shortest 54.10 ms of 10 presses as is (median 54.90, longest 58.20); a 1.000 ms tick gives "
+                        "about 50.0 to 51.0 ms: every press longer than the tick gives, a busy machine or a coarser "
+                        "tick than it reports"},
+        {"one press too short", ASKED, {50.4, 50.5, 50.4, 50.6, 49.4, 50.5, 50.4, 50.7, 50.5, 50.6},
+         Verdict::Fail, "shortest 49.40 ms of 10 presses as is (median 50.50, longest 50.70); a 1.000 ms tick gives "
+                        "about 50.0 to 51.0 ms: the keys are not held for 50 ms"},
+        {"one press too short for the coarsest tick", DEFAULT,
+         {62.0, 61.8, 47.2, 62.3, 46.2, 62.1, 62.4, 61.9, 62.0, 62.2},
+         Verdict::Fail, "shortest 46.20 ms of 10 presses as is (median 62.00, longest 62.40); a 15.625 ms tick gives "
+                        "about 46.9 to 62.5 ms: the keys are not held for 50 ms"},
+    };
+    for (const auto& row : rows) {
+        double presses[10];
+        std::copy(std::begin(row.presses), std::end(row.presses), presses);
+        const HoldJudgement judged = judge_hold(row.timer, sum_up_holds(presses, 10), "as is");
+        EXPECT_EQ(judged.verdict, row.verdict) << row.name << ": " << judged.text;
+        EXPECT_EQ(judged.text, row.text) << row.name;
+    }
+}
+
+TEST(Timer, HoldsAreSummedUpInOrder)
+{
+    double odd[] = {50.9, 50.2, 62.0};
+    const Holds three = sum_up_holds(odd, 3);
+    EXPECT_EQ(three.shortest, 50.2);
+    EXPECT_EQ(three.median, 50.9);
+    EXPECT_EQ(three.longest, 62.0);
+    EXPECT_EQ(three.presses, 3u);
+    EXPECT_EQ(odd[0], 50.2);
+    EXPECT_EQ(odd[2], 62.0);
+    double even[] = {51.0, 50.0, 53.0, 50.5};
+    EXPECT_DOUBLE_EQ(sum_up_holds(even, 4).median, 50.75);
+    double one[] = {49.0};
+    const Holds single = sum_up_holds(one, 1);
+    EXPECT_EQ(single.shortest, 49.0);
+    EXPECT_EQ(single.longest, 49.0);
+    const Holds none = sum_up_holds(nullptr, 0);
+    EXPECT_EQ(none.shortest, 0.0);
+    EXPECT_EQ(none.presses, 0u);
 }

@@ -226,6 +226,26 @@ if(NOT "${json_exit}" STREQUAL "${code}")
     message(FATAL_ERROR "the JSON's exit is ${json_exit}, the program's ${code}")
 endif()
 
+# A row tests the hold when it names hold or hold-1ms among its FAILS, WARNS or SKIPS, or asks for
+# every live check ok. Any other row lets those two warn, and nothing else: a busy machine can
+# stretch every press of a run, which says nothing about what such a row tests.
+set(hold_checks hold hold-1ms)
+set(tests_hold ${OK_LIVE})
+string(REPLACE "," ";" named "${FAILS},${WARNS},${SKIPS}")
+foreach(name ${hold_checks})
+    if(name IN_LIST named)
+        set(tests_hold TRUE)
+    endif()
+endforeach()
+if(NOT tests_hold)
+    foreach(name ${hold_checks})
+        if(name IN_LIST warned)
+            message("${name} warned, which this row does not test")
+            list(REMOVE_ITEM warned ${name})
+        endif()
+    endforeach()
+endif()
+
 # Exactly the expected checks failed, warned and did not run (with ANY_SKIPS, whichever did not
 # run: where a run stops depends on when it was stopped).
 set(kinds failed warned skipped)

@@ -47,6 +47,11 @@ InputGuard guard_input(HWND own, bool front, const POINT* at, const char* before
 // as the hooks saw it.
 void release_input();
 
+// The exit code of a program that its guard stopped, and the start of the one line it prints
+// first, before why; a runner that reads its output shows that reason.
+const UINT INPUT_STOPPED_EXIT = 3;
+const char* const INPUT_STOPPED_LINE = "stopped: ";
+
 // Names a window: its title (else its class), its program and its process's integrity.
 WindowName name_window(HWND window);
 

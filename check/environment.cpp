@@ -355,3 +355,8 @@ InputVerdict check_environment(Report& report, Observations& seen)
     }
     return input;
 }
+
+std::string no_input_reason(const InputVerdict& input)
+{
+    return input.canArrive ? "" : "the " + std::string(input.failed) + " check failed, so no input can arrive here";
+}

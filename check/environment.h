@@ -2,6 +2,7 @@
 // as they decide whether synthesized input arrives. They send no input.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "check/diagnosis.h"
@@ -16,6 +17,9 @@ struct InputVerdict {
 
 // Adds the environment checks to the report and what they found to the observations.
 InputVerdict check_environment(Report& report, Observations& seen);
+
+// Why no input can arrive here, naming the check that failed; "" when input can arrive.
+std::string no_input_reason(const InputVerdict& input);
 
 // The environment checks' names, in the order they run.
 std::vector<const char*> environment_check_names();

@@ -270,7 +270,7 @@ static void run(Options& options, Report& report, bool interactive)
             skip_live(report, exports.module == nullptr ? "not run: the DLL was not loaded"
                                                         : "not run: the DLL lacks an export");
         else if (!input.canArrive)
-            skip_live(report, "not run: the " + std::string(input.failed) + " check failed, so no input can arrive here");
+            skip_live(report, "not run: " + no_input_reason(input));
         else
             check_live(exports, report, seen);
     }

@@ -1,8 +1,10 @@
 // mimicor-tests: runs the tests of the kit it lies in on this Windows, each program in a
 // fresh work folder with a time limit, after a report of the machine and a proof that it can
 // drive the desktop.
-//   mimicor-tests [--yes] [--list] [--only NAME...] [--junit FILE] [--keep DIR]
-// Exit 0 when no test failed, 1 when one did, 2 when the run could not start.
+//   mimicor-tests [--yes] [--require-input] [--time-limit S] [--list] [--only NAME...] [--junit FILE] [--keep DIR]
+// Exit 0 when no test failed, 1 when one did, 2 when the run could not start. It starts a
+// copy of itself, mimicor-tests --guard PID, which releases what its programs held down if
+// the runner is killed (kit/guard.h).
 #include <windows.h>
 
 #include <string>
@@ -20,22 +22,29 @@
 #include "check/utf8.h"
 #include "kit/child.h"
 #include "kit/front.h"
+#include "kit/guard.h"
 #include "kit/results.h"
 #include "kit_tests.h"
 
-// How long one program may run before it is ended and fails.
-static const DWORD TIME_LIMIT_S = KIT_TIME_LIMIT_S;
-
 static const char* const USAGE =
-    "usage: mimicor-tests [--yes] [--list] [--only NAME...] [--junit FILE] [--keep DIR]\n"
-    "  --yes      run the tests that type and click without asking first\n"
-    "  --list     name the tests, and which of them type and click, and run none\n"
-    "  --only     run only the tests named\n"
-    "  --junit    write the results as JUnit XML to FILE too\n"
-    "  --keep     make the work folders in DIR and keep them (else they go, but for those of failed tests)";
+    "usage: mimicor-tests [--yes] [--require-input] [--time-limit S] [--list] [--only NAME...] [--junit FILE]\n"
+    "                     [--keep DIR]\n"
+    "  --yes            run the tests that type and click without asking first\n"
+    "  --require-input  fail, not skip, each test that types or clicks and cannot run here\n"
+    "  --time-limit     end a program still running after S seconds, and fail it (default " KIT_TIME_LIMIT_TEXT ")\n"
+    "  --list           name the tests, and which of them type and click, and run none\n"
+    "  --only           run only the tests named\n"
+    "  --junit          write the results as JUnit XML to FILE too\n"
+    "  --keep           make the work folders in DIR and keep them (else they go, but for those of failed tests)";
+
+// The most seconds --time-limit takes: a day.
+static const DWORD MAX_TIME_LIMIT_S = 24 * 60 * 60;
 
 struct Options {
     bool yes = false;
+    bool requireInput = false;
+    DWORD timeLimit = KIT_TIME_LIMIT_S;  // seconds
+    std::wstring guard;  // the runner's process id, for the guard's own run; "" for a run of the tests
     bool list = false;
     bool help = false;
     std::vector<std::string> only;
@@ -49,6 +58,15 @@ static HANDLE stop = nullptr;
 // Set once the run has put the desktop back and written its results.
 static HANDLE finished = nullptr;
 static volatile LONG hooks_running = 0;
+
+// Reads the seconds of --time-limit, 1 to a day; false for anything else.
+static bool parse_seconds(const std::wstring& text, DWORD& seconds)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of(L"0123456789") != std::wstring::npos)
+        return false;
+    seconds = static_cast<DWORD>(std::stoul(text));
+    return seconds >= 1 && seconds <= MAX_TIME_LIMIT_S;
+}
 
 // Reads the command line.
 static Options parse(int argc, wchar_t** argv)
@@ -71,6 +89,13 @@ static Options parse(int argc, wchar_t** argv)
         names = awaiting = false;
         if (arg == L"--yes") {
             options.yes = true;
+        } else if (arg == L"--require-input") {
+            options.requireInput = true;
+        } else if (arg == L"--time-limit" && i + 1 < argc) {
+            if (!parse_seconds(argv[++i], options.timeLimit))
+                options.error = "--time-limit takes whole seconds from 1 to 86400, not " + utf8(argv[i]);
+        } else if (arg == L"--guard" && i + 1 < argc) {
+            options.guard = argv[++i];
         } else if (arg == L"--list") {
             options.list = true;
         } else if (arg == L"--only") {
@@ -201,25 +226,49 @@ static std::string read_text(const std::wstring& path)
     return text;
 }
 
-// Why a program that ended did not pass, "" when it passed.
-static std::string failure(const KitTest& test, const Ended& ended)
+// The reason on the line a program's input guard printed as it stopped it, "" without one.
+static std::string guard_reason(const std::string& output)
+{
+    const std::string start = std::string("\n") + INPUT_STOPPED_LINE;
+    const size_t at = ("\n" + output).rfind(start);
+    if (at == std::string::npos)
+        return "";
+    const size_t end = output.find('\n', at);
+    return output.substr(at + start.size() - 1, end == std::string::npos ? std::string::npos : end - at - start.size() + 1);
+}
+
+// Why a program that ended did not pass, "" when it passed; output is what it printed.
+static std::string failure(const KitTest& test, const Ended& ended, const std::string& output, DWORD limit)
 {
     if (!ended.started)
         return format("it could not be started, %s", error_text(ended.error).c_str());
     if (ended.stopped)
         return "stopped by Ctrl+C, or the console closing, before it ended";
     if (ended.timedOut)
-        return format("still running after %lu s, so it was ended", TIME_LIMIT_S);
+        return format("still running after %lu s, so it was ended", limit);
     if (ended.exitCode == static_cast<DWORD>(test.exit))
         return "";
+    const std::string guard = guard_reason(output);
+    if (ended.exitCode == INPUT_STOPPED_EXIT && !guard.empty())
+        return "stopped by its input guard: " + guard;
     if (ended.exitCode >= 0xc0000000u)
         return format("it crashed: exception 0x%08lx", ended.exitCode);
     return format("exit code %lu, expected %ld", ended.exitCode, static_cast<long>(test.exit));
 }
 
-// Runs one program in a fresh work folder; front is the runner's window, in front, for a test that types or clicks.
-static Result run_test(const KitTest& test, const std::wstring& kit, const std::wstring& root, HWND front)
+// Releases every key and button that injected input left down, once the hooks run.
+static void release_pressed()
 {
+    if (hooks_running != 0)
+        release_input();
+}
+
+// Runs one program in a fresh work folder; front is the runner's window, in front, for a test that types or clicks.
+static Result run_test(const KitTest& test, const std::wstring& kit, const std::wstring& root, HWND front,
+                       DWORD limit)
+{
+    if (!exists(kit + L"\\" + utf16(test.program)))
+        return {test.name, Verdict::Fail, 0, "missing from the kit: " + std::string(test.program), ""};
     const std::wstring folder = root + L"\\" + utf16(test.name);
     remove_tree(folder);
     CreateDirectoryW(folder.c_str(), nullptr);
@@ -230,19 +279,14 @@ static Result run_test(const KitTest& test, const std::wstring& kit, const std::
     if (output == INVALID_HANDLE_VALUE)
         return {test.name, Verdict::Fail, 0, "its work folder cannot be written, " + error_text(GetLastError()) + ": " +
                                                  utf8(folder), ""};
-    const Ended ended = run_program(command_line(test, kit), folder, output, TIME_LIMIT_S * 1000, front, stop);
+    const Ended ended = run_program(command_line(test, kit), folder, output, limit * 1000, front, stop);
     CloseHandle(output);
-    const std::string why = failure(test, ended);
-    return {test.name, why.empty() ? Verdict::Ok : Verdict::Fail, ended.seconds, why, read_text(output_path)};
-}
-
-// Why the tests that type or click cannot run on this desktop, from the machine's report; "" when they can.
-static std::string desktop_blocked(const Report& machine)
-{
-    for (const CheckResult& check : machine.checks)
-        if (check.verdict == Verdict::Fail && (check.name == "desktop" || check.name == "session"))
-            return "the " + check.name + " check failed, so no input can arrive here";
-    return "";
+    // Ended in the middle, it may have left a key down.
+    if (ended.timedOut)
+        release_pressed();
+    const std::string printed = read_text(output_path);
+    const std::string why = failure(test, ended, printed, limit);
+    return {test.name, why.empty() ? Verdict::Ok : Verdict::Fail, ended.seconds, why, printed};
 }
 
 // Adds the Wine version, where Wine runs the kit.
@@ -313,13 +357,6 @@ static std::string prove_desktop(HWND& window)
     return why;
 }
 
-// Releases every key and button that injected input left down, once the hooks run.
-static void release_pressed()
-{
-    if (hooks_running != 0)
-        release_input();
-}
-
 // Ctrl+C, Ctrl+Break and closing the console: the program that runs ends, and nothing stays pressed.
 static BOOL WINAPI console_event(DWORD event)
 {
@@ -368,17 +405,24 @@ static size_t name_width(const std::vector<const KitTest*>& tests)
 // The result of one test: not run when the run was stopped or the desktop cannot be driven
 // (blocked says why; the front lost before a test blocks the rest), else run.
 static Result test_result(const KitTest& test, const std::wstring& kit, const std::wstring& root, HWND window,
-                          std::string& blocked)
+                          std::string& blocked, DWORD limit)
 {
     if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
         return {test.name, Verdict::Skip, 0, "not run: the run was stopped", ""};
     if (!test.input)
-        return run_test(test, kit, root, nullptr);
+        return run_test(test, kit, root, nullptr, limit);
     if (blocked.empty())
         blocked = take_front(window);
     if (!blocked.empty())
         return {test.name, Verdict::Skip, 0, "not run: " + blocked, ""};
-    return run_test(test, kit, root, window);
+    return run_test(test, kit, root, window, limit);
+}
+
+// With --require-input, a test that types or clicks and did not run for want of input fails, with the same reason.
+static void require_input(Result& result, const KitTest& test, const std::string& blocked)
+{
+    if (test.input && result.verdict == Verdict::Skip && !blocked.empty() && result.reason == "not run: " + blocked)
+        result.verdict = Verdict::Fail;
 }
 
 // Runs the tests in order, after the machine's report and, for those that type or click, the question and the proof.
@@ -388,19 +432,21 @@ static int run(const Options& options, const std::vector<const KitTest*>& tests,
           utf8(kit) + "\n\n");
     Report machine;
     Observations seen;
-    check_environment(machine, seen);
+    const InputVerdict input = check_environment(machine, seen);
     check_wine(machine);
     print(checks_text(machine, 0));
 
     size_t inputs = 0;
     for (const KitTest* test : tests)
         inputs += test->input;
-    std::string blocked = inputs > 0 ? desktop_blocked(machine) : "";
+    std::string blocked = inputs > 0 ? no_input_reason(input) : "";
     HWND window = nullptr;
     if (inputs > 0 && blocked.empty() && !options.yes && !ask(inputs))
         blocked = "no one answered y to the question (--yes runs them without asking)";
     if (inputs > 0 && blocked.empty())
         blocked = prove_desktop(window);
+    if (inputs > 0 && blocked.empty())
+        start_guard();
 
     const std::wstring root = work_root(options);
     print("\nThe tests\n");
@@ -408,13 +454,15 @@ static int run(const Options& options, const std::vector<const KitTest*>& tests,
     bool kept = !options.keep.empty();
     unsigned not_run = 0;
     for (const KitTest* test : tests) {
-        results.push_back(test_result(*test, kit, root, window, blocked));
+        results.push_back(test_result(*test, kit, root, window, blocked, options.timeLimit));
+        if (options.requireInput)
+            require_input(results.back(), *test, blocked);
         const Result& result = results.back();
         if (result.verdict == Verdict::Fail)
             kept = true;
         else if (options.keep.empty())
             remove_tree(root + L"\\" + utf16(test->name));
-        not_run += test->input && result.verdict == Verdict::Skip;
+        not_run += test->input && result.reason == "not run: " + blocked;
         print(result_line(result, name_width(tests)));
     }
     release_pressed();
@@ -432,8 +480,11 @@ static int run(const Options& options, const std::vector<const KitTest*>& tests,
     if (stopped)
         last += "The run was stopped by Ctrl+C, or the console closing.\n";
     else if (not_run > 0)
-        last += format("%u test%s that type%s or click%s did not run: ", not_run, not_run == 1 ? "" : "s",
-                       not_run == 1 ? "s" : "", not_run == 1 ? "s" : "") + blocked + "\n";
+        last += format("%u test%s that type%s or click%s did not run%s: ", not_run, not_run == 1 ? "" : "s",
+                       not_run == 1 ? "s" : "", not_run == 1 ? "s" : "",
+                       !options.requireInput ? "" : not_run == 1 ? ", and fails for it (--require-input)"
+                                                                 : ", and fail for it (--require-input)") +
+                blocked + "\n";
     print(last);
     // A stopped run did not pass, even when the program it stopped ended as if it had.
     int code = stopped ? EXIT_FAILED : run_exit_code(results);
@@ -456,6 +507,8 @@ int wmain(int argc, wchar_t** argv)
         list(tests);
         return EXIT_PASSED;
     }
+    if (!options.guard.empty())
+        return run_guard(options.guard);
     const std::wstring kit = kit_folder();
     if (!exists(kit + L"\\Mimicor.dll")) {
         print("mimicor-tests: cannot run: Mimicor.dll is not in " + utf8(kit) + ", the kit's folder\n");

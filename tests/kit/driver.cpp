@@ -6,9 +6,12 @@
 //                              while a test holds a key down: afterwards no key may be down
 //   driver front COMMAND...    a window of the driver's own takes the front back whenever it
 //                              loses it, while the command runs
+//   driver kill COMMAND...     the command is killed (TerminateProcess) while a test holds a key
+//                              down: afterwards the program it ran must be gone and no key down
 // Prints what it saw and exits with the command's exit code, or with 100 when it saw what
 // must not be.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <stdio.h>
 #include <string.h>
@@ -21,6 +24,8 @@
 static const int SAW_WHAT_MUST_NOT_BE = 100;
 // How long a test may take to hold a key down.
 static const DWORD HOLD_WAIT_MS = 60000;
+// How long, once the runner is killed, its program may take to end and its keys to be released.
+static const DWORD END_WAIT_MS = 5000;
 
 // The command line after the mode, the second word.
 static std::wstring command_after_mode()
@@ -131,6 +136,67 @@ static int ctrl_c(const std::wstring& command)
     return sent && left == 0 ? static_cast<int>(code) : SAW_WHAT_MUST_NOT_BE;
 }
 
+// The program the runner runs, a process it started into its job (not its guard, nor a desktop's
+// explorer), opened to wait for; nullptr when there is none. name gets its file's name.
+static HANDLE started_program(DWORD runner, std::string& name)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    HANDLE program = nullptr;
+    for (BOOL more = Process32First(snapshot, &entry); more && program == nullptr; more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ParentProcessID != runner)
+            continue;
+        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, entry.th32ProcessID);
+        BOOL in_job = FALSE;
+        if (process != nullptr && IsProcessInJob(process, nullptr, &in_job) && in_job) {
+            program = process;
+            name = entry.szExeFile;
+        } else if (process != nullptr) {
+            CloseHandle(process);
+        }
+    }
+    CloseHandle(snapshot);
+    return program;
+}
+
+// Waits up to END_WAIT_MS for every key and button to be up; the first one still down, 0 when none is.
+static int key_left_down()
+{
+    const DWORD start = GetTickCount();
+    int left = key_down();
+    while (left != 0 && GetTickCount() - start < END_WAIT_MS) {
+        Sleep(10);
+        left = key_down();
+    }
+    return left;
+}
+
+// The command killed, as a CI timeout or Task Manager kills it, once a test holds a key down:
+// the program it ran must end with it, and no key may stay down.
+static int kill(const std::wstring& command)
+{
+    STARTUPINFOW startup = {};
+    PROCESS_INFORMATION process = {};
+    if (!start(command, 0, startup, process))
+        return 2;
+    const DWORD start = GetTickCount();
+    int held = 0;
+    while (held == 0 && GetTickCount() - start < HOLD_WAIT_MS &&
+           WaitForSingleObject(process.hProcess, 1) == WAIT_TIMEOUT)
+        held = key_down();
+    std::string name = "(none)";
+    HANDLE program = held != 0 ? started_program(process.dwProcessId, name) : nullptr;
+    const bool killed = held != 0 && TerminateProcess(process.hProcess, 1);
+    const DWORD code = wait_for(process.hProcess);
+    const bool ended = program != nullptr && WaitForSingleObject(program, END_WAIT_MS) == WAIT_OBJECT_0;
+    const int left = key_left_down();
+    printf("driver: the runner was %s while key 0x%02x was down; its program %s %s with it, and %s\n",
+           killed ? "killed" : "not killed", held, name.c_str(), ended ? "ended" : "did not end",
+           left == 0 ? "no key is down" : "a key is down");
+    return killed && ended && left == 0 ? static_cast<int>(code) : SAW_WHAT_MUST_NOT_BE;
+}
+
 static HWND mine = nullptr;
 static volatile LONG keeping = 1;
 
@@ -170,15 +236,18 @@ int main(int argc, char** argv)
     const std::wstring command = command_after_mode();
     const char* mode = argc > 2 ? argv[1] : "";
     const bool watching = strcmp(mode, "watch") == 0;
-    if (!watching && strcmp(mode, "ctrl-c") != 0 && strcmp(mode, "front") != 0) {
-        printf("driver: usage: driver watch|ctrl-c|front COMMAND...\n");
+    if (!watching && strcmp(mode, "ctrl-c") != 0 && strcmp(mode, "front") != 0 && strcmp(mode, "kill") != 0) {
+        printf("driver: usage: driver watch|ctrl-c|front|kill COMMAND...\n");
         return 2;
     }
     if (watching && !hooks_start()) {
         printf("driver: the low-level hooks could not be set\n");
         return 2;
     }
-    const int code = watching ? watch(command) : strcmp(mode, "ctrl-c") == 0 ? ctrl_c(command) : front(command);
+    const int code = watching                      ? watch(command)
+                     : strcmp(mode, "ctrl-c") == 0 ? ctrl_c(command)
+                     : strcmp(mode, "kill") == 0   ? kill(command)
+                                                   : front(command);
     if (watching)
         hooks_stop();
     fflush(stdout);

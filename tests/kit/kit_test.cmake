@@ -29,8 +29,10 @@ endfunction()
 # The lines of commands.txt, which tests/kit/ runs under every condition, each as a test of
 # its own, KIT_LINE_<i> named KIT_LINE_NAME_<i> (kit.cmd.PROGRAM, -2 and on for the next line
 # of the same program). The first run of mimicor-tests.exe with no --only and no --list is the
-# full run: it runs every row of the kit once, in <work>/kit-lines/NAME, and the rows' tests
-# read their results from its JUnit XML (KIT_RESULTS_XML) and the files it leaves there.
+# full run: it runs every row of the kit once, unzipped as users unzip it, into a folder whose
+# path has spaces and letters outside ASCII (KIT_UNZIP_TO, in <work>/kit-lines/NAME), and started
+# from another folder (KIT_STARTED_FROM) by its full path; the rows' tests read their results
+# from its JUnit XML (KIT_RESULTS_XML) and the files it leaves in the kit (KIT_RUN_DIR).
 set(KIT_COMMANDS ${KIT_TESTS_DIR}/commands.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KIT_COMMANDS})
 function(read_kit_lines)
@@ -65,11 +67,14 @@ function(read_kit_lines)
     endif()
     set(xml ${CMAKE_MATCH_1})
     list(GET names ${full} name)
-    set(run <work>/kit-lines/${name}/unzipped/${KIT_NAME})
+    set(unzip "<work>/kit-lines/${name}/Users/Renée Dvořák/Downloads/Mimicor ${PROJECT_VERSION} kit")
+    set(from <work>/kit-lines/${name}/elsewhere)
     set(KIT_LINES "${lines}" PARENT_SCOPE)
     set(KIT_FULL_RUN ${full} PARENT_SCOPE)
-    set(KIT_RUN_DIR ${run} PARENT_SCOPE)
-    set(KIT_RESULTS_XML ${run}/${xml} PARENT_SCOPE)
+    set(KIT_UNZIP_TO "${unzip}" PARENT_SCOPE)
+    set(KIT_STARTED_FROM ${from} PARENT_SCOPE)
+    set(KIT_RUN_DIR "${unzip}/${KIT_NAME}" PARENT_SCOPE)
+    set(KIT_RESULTS_XML ${from}/${xml} PARENT_SCOPE)
 endfunction()
 read_kit_lines()
 

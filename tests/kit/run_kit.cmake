@@ -1,11 +1,16 @@
 # Runs the unzipped test kit under Wine once, as a Windows user would, cmd /c mimicor-tests.exe
 # in the kit's folder with nothing on its input, and checks what it said.
 #   KIT        the kit's folder, unzipped from the kit's zip
-#   MAKE       a copy of the kit to run instead, unzipped from ZIP into the run's folder:
-#              fresh as it is, dll:FILE with FILE as its Mimicor.dll, or no-dll without one
+#   MAKE       a copy of the kit to run instead, unzipped from ZIP into UNZIP_TO (the run's
+#              folder's unzipped, unless given), with changes separated by commas: fresh, as
+#              it is; dll:FILE, with FILE as its Mimicor.dll; no-dll, without one; missing:NAME,
+#              without the file NAME; text:NAME, NAME a text file, which no Windows starts;
+#              program:NAME=FILE, with FILE in place of NAME
+#   FROM       the folder it is started from, by the runner's full path; else the kit's folder,
+#              by the runner's name
 #   ARGS       the runner's arguments, separated by commas
 #   TYPED      instead of ARGS, a line of commands.txt as typed, run as cmd /c TYPED; its
-#              --junit FILE lies in the kit's folder
+#              --junit FILE lies in the folder it is started from
 #   SECONDS    how long the run may take, 140 unless given
 #   EXIT       the exit code it must end with
 #   RESULTS    verdict:name of each test, in order, as its lines must say; then the summary
@@ -17,8 +22,11 @@
 #   LIST       the names --list must print, in order, with a * after each that types or clicks
 #   JUNIT      its JUnit XML must parse, as xmllint (XMLLINT) reads it, and hold exactly the RESULTS
 #   DRIVE      the driver (DRIVER) runs it: watch, and nothing may type, click, or move the cursor or
-#              the front; ctrl-c, in a console of its own, with Ctrl+C there while a key is down; or
-#              front, while a window of the driver's keeps the front
+#              the front; ctrl-c, in a console of its own, with Ctrl+C there while a key is down;
+#              front, while a window of the driver's keeps the front; or kill, killed while a
+#              key is down, after which its program must be gone and no key down. Or
+#              other-desktop: OTHER_DESKTOP starts it on a desktop of its own
+#   THIEF      the thief, started beside it with the arguments THIEF_ARGS (separated by commas)
 #   KEYS_UP    after the run no key or button is down, as console_test (CONSOLE_TEST) sees
 #   KEEP       with --keep: the work folder of each test that ran, passed or not, is kept, with
 #              its output, and none of a test that did not run
@@ -29,16 +37,40 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 
 # A copy of the kit, made as a user would unzip it, as it is, with another DLL or none.
 if(MAKE)
-    file(MAKE_DIRECTORY ${WORK_DIR}/unzipped)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${WORK_DIR}/unzipped
+    if(NOT UNZIP_TO)
+        set(UNZIP_TO ${WORK_DIR}/unzipped)
+    endif()
+    file(MAKE_DIRECTORY "${UNZIP_TO}")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY "${UNZIP_TO}"
         COMMAND_ERROR_IS_FATAL ANY)
     get_filename_component(name ${KIT} NAME)
-    set(KIT ${WORK_DIR}/unzipped/${name})
-    if(MAKE MATCHES "^dll:(.+)$")
-        file(COPY_FILE ${CMAKE_MATCH_1} ${KIT}/Mimicor.dll)
-    elseif(MAKE STREQUAL "no-dll")
-        file(REMOVE ${KIT}/Mimicor.dll)
-    endif()
+    set(KIT "${UNZIP_TO}/${name}")
+    string(REPLACE "," ";" changes "${MAKE}")
+    foreach(change ${changes})
+        if(change MATCHES "^dll:(.+)$")
+            file(COPY_FILE ${CMAKE_MATCH_1} "${KIT}/Mimicor.dll")
+        elseif(change STREQUAL "no-dll")
+            file(REMOVE "${KIT}/Mimicor.dll")
+        elseif(change MATCHES "^missing:(.+)$")
+            file(REMOVE "${KIT}/${CMAKE_MATCH_1}")
+        elseif(change MATCHES "^text:(.+)$")
+            file(WRITE "${KIT}/${CMAKE_MATCH_1}" "not a program\n")
+        elseif(change MATCHES "^program:(.+)=(.+)$")
+            file(COPY_FILE ${CMAKE_MATCH_2} "${KIT}/${CMAKE_MATCH_1}")
+        elseif(NOT change STREQUAL "fresh")
+            message(FATAL_ERROR "MAKE: no such change to the kit: ${change}")
+        endif()
+    endforeach()
+endif()
+# The runner, by name in the kit's folder, or by its full Windows path from another folder.
+# A program that starts it takes the full path: CreateProcess looks in that program's own folder first.
+string(REPLACE "/" "\\" runner_path "Z:${KIT}/mimicor-tests.exe")
+set(runner mimicor-tests.exe)
+set(start_in "${KIT}")
+if(FROM)
+    file(MAKE_DIRECTORY "${FROM}")
+    set(start_in "${FROM}")
+    set(runner "${runner_path}")
 endif()
 
 string(REPLACE "," ";" args "${ARGS}")
@@ -51,7 +83,7 @@ if(TYPED)
     endif()
     if(TYPED MATCHES " --junit ([^ ]+)")
         set(JUNIT ON)
-        set(xml ${KIT}/${CMAKE_MATCH_1})
+        set(xml "${start_in}/${CMAKE_MATCH_1}")
     endif()
 elseif(JUNIT)
     # The file through Wine's drive Z:.
@@ -65,21 +97,27 @@ if(NOT SECONDS)
 endif()
 # Ctrl+C reaches every program of the console, and what cmd does with it is its own affair:
 # that run starts the runner itself, as a console's window or a double-click does.
-set(command cmd /c mimicor-tests.exe ${args})
+set(command cmd /c "${runner}" ${args})
 if(DRIVE STREQUAL "watch" OR DRIVE STREQUAL "front")
     set(command ${DRIVER} ${DRIVE} ${command})
-elseif(DRIVE STREQUAL "ctrl-c")
-    set(command ${DRIVER} ctrl-c mimicor-tests.exe ${args})
+elseif(DRIVE STREQUAL "ctrl-c" OR DRIVE STREQUAL "kill")
+    set(command ${DRIVER} ${DRIVE} "${runner_path}" ${args})
+elseif(DRIVE STREQUAL "other-desktop")
+    set(command ${OTHER_DESKTOP} "${runner_path}" ${args})
 endif()
-set(quoted)
-foreach(arg ${WINE_DESKTOP} exec ${STATE} ${command})
-    string(APPEND quoted " '${arg}'")
-endforeach()
-file(WRITE ${WORK_DIR}/run.sh "cd '${KIT}'\nexec${quoted} </dev/null\n")
+set(script "cd '${start_in}'\n")
+if(THIEF)
+    string(REPLACE "/" "\\" result "Z:${WORK_DIR}/thief.txt")
+    string(REPLACE "," "' '" thief_args "${THIEF_ARGS}")
+    string(APPEND script "'${WINE_DESKTOP}' exec '${STATE}' '${THIEF}' '${result}' '${thief_args}' </dev/null "
+        ">'${WORK_DIR}/thief.log' 2>&1 &\n")
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../run_helpers.cmake)
+write_run_script("${script}" ${command})
 # Into files, not pipes: a Wine process that the first program starts (its desktop's
 # explorer) inherits them and would keep a pipe open until the last test ends.
-execute_process(COMMAND sh ${WORK_DIR}/run.sh OUTPUT_FILE ${WORK_DIR}/output.txt ERROR_FILE ${WORK_DIR}/errors.txt
-    RESULT_VARIABLE code TIMEOUT ${SECONDS})
+execute_process(COMMAND sh ${WORK_DIR}/run.sh INPUT_FILE /dev/null OUTPUT_FILE ${WORK_DIR}/output.txt
+    ERROR_FILE ${WORK_DIR}/errors.txt RESULT_VARIABLE code TIMEOUT ${SECONDS})
 file(READ ${WORK_DIR}/output.txt out)
 string(REPLACE "\r\n" "\n" out "${out}")
 message("${out}")
@@ -215,12 +253,14 @@ elseif(DRIVE STREQUAL "ctrl-c")
     set(seen "driver: Ctrl\\+C sent while key 0x[0-9a-f]+ was down; after the run no key is down")
 elseif(DRIVE STREQUAL "front")
     set(seen "driver: the front stayed with the driver's window")
+elseif(DRIVE STREQUAL "kill")
+    string(CONCAT seen "driver: the runner was killed while key 0x[0-9a-f]+ was down; its program [^ ]+ ended "
+        "with it, and no key is down")
 endif()
 if(seen AND NOT out MATCHES "\n${seen}\n")
     message(FATAL_ERROR "the driver did not see what it must:\n  ${seen}")
 endif()
 if(KEYS_UP)
-    include(${CMAKE_CURRENT_LIST_DIR}/../run_helpers.cmake)
     expect_no_key_down(${CONSOLE_TEST} "the run")
 endif()
 

@@ -51,7 +51,7 @@ static volatile LONG stopping = 0;
     release_input();
     Sleep(50);  // the releases reach the hooks and the windows before the process goes
     fflush(stdout);
-    printf("stopped: %s\n", line.c_str());
+    printf("%s%s\n", INPUT_STOPPED_LINE, line.c_str());
     fflush(stdout);
     ExitProcess(code);
 }

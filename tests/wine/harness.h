@@ -27,10 +27,10 @@ struct Mimicor {
     MimicorMsposFn mspos;
 };
 
-// The exit code of a program that stopped before a batch of input: another window in front or
-// over the batch's point, a key or button press that no program sent, Ctrl+C or the console
-// closing. It prints one line first, "stopped: " and why. (A crash keeps its exception code.)
-const UINT INPUT_STOPPED_EXIT = 3;
+// A program that stops before a batch of input (another window in front or over the batch's
+// point, a key or button press that no program sent, Ctrl+C or the console closing) prints
+// INPUT_STOPPED_LINE and why, and exits with INPUT_STOPPED_EXIT (check/desktop.h). A crash
+// prints the line too, but keeps its exception code.
 
 // Sets up what every program that sends input needs before its first batch: the low-level
 // hooks, which see input that no program sent and what injected input holds down; and on any

@@ -294,20 +294,23 @@ static bool ask(size_t count)
 // Returns "" when it may, else why the tests that type or click cannot run; prints the verdict.
 static std::string prove_desktop(HWND& window)
 {
-    std::string why;
+    std::string why, how;
     if (!hooks_start()) {
         why = "the low-level keyboard and mouse hooks could not be set";
     } else {
         InterlockedExchange(&hooks_running, 1);
         window = open_front_window();
-        why = window == nullptr ? "the runner's window could not be made, " + error_text(GetLastError())
+        const Front taken = window == nullptr
+                                ? Front{FrontBy::Refused, "the runner's window could not be made, " + error_text(GetLastError())}
                                 : take_front(window);
+        why = taken.why;
+        how = front_by_name(taken.by);
         if (why.empty())
             why = prove_input();
     }
     const CheckResult front = {ReportSection::Live, "front", why.empty() ? Verdict::Ok : Verdict::Skip,
-                               why.empty() ? "the runner's window came to the front, and its own mouse move reached its "
-                                             "low-level hook"
+                               why.empty() ? "the runner's window came to the front (" + how +
+                                                 "), and its own mouse move reached its low-level hook"
                                            : why};
     print("\nThe desktop\n" + check_line(front) + "\n");
     return why;
@@ -374,11 +377,14 @@ static Result test_result(const KitTest& test, const std::wstring& kit, const st
         return {test.name, Verdict::Skip, 0, "not run: the run was stopped", ""};
     if (!test.input)
         return run_test(test, kit, root, nullptr);
-    if (blocked.empty())
-        blocked = take_front(window);
     if (!blocked.empty())
         return {test.name, Verdict::Skip, 0, "not run: " + blocked, ""};
-    return run_test(test, kit, root, window);
+    const Front front = take_front(window);
+    blocked = front.why;
+    Result result = blocked.empty() ? run_test(test, kit, root, window)
+                                    : Result{test.name, Verdict::Skip, 0, "not run: " + blocked, ""};
+    result.properties.push_back({"front", front_by_name(front.by)});
+    return result;
 }
 
 // Runs the tests in order, after the machine's report and, for those that type or click, the question and the proof.
@@ -390,6 +396,7 @@ static int run(const Options& options, const std::vector<const KitTest*>& tests,
     Observations seen;
     check_environment(machine, seen);
     check_wine(machine);
+    check_front_start(machine);
     print(checks_text(machine, 0));
 
     size_t inputs = 0;

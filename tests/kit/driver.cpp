@@ -6,6 +6,9 @@
 //                              while a test holds a key down: afterwards no key may be down
 //   driver front COMMAND...    a window of the driver's own takes the front back whenever it
 //                              loses it, while the command runs
+//   driver steal COMMAND...    the same from the moment a window of another program that was in
+//                              front has gone (a test's, between two tests) until a mouse
+//                              button goes down: it gives way to a click, as to a user's
 // Prints what it saw and exits with the command's exit code, or with 100 when it saw what
 // must not be.
 #include <windows.h>
@@ -145,14 +148,51 @@ static DWORD WINAPI keep_front(void*)
     return 0;
 }
 
-// The command's run, with the front kept by a window of the driver's own.
-static int front(const std::wstring& command)
+// Whether the hooks saw a mouse button go down.
+static bool button_down()
+{
+    HookEvent events[64];
+    const uint32_t count = hooks_events(events, 64);
+    for (uint32_t i = 0; i < count; ++i)
+        if (!events[i].key && (events[i].message == WM_LBUTTONDOWN || events[i].message == WM_RBUTTONDOWN))
+            return true;
+    return false;
+}
+
+static volatile LONG stole = 0;     // the driver began to keep the front
+static volatile LONG gave_way = 0;  // and gave it up to a click
+
+// Once a window of another program that was in front has gone, brings the driver's window
+// back to the front whenever another window has it, until a button goes down.
+static DWORD WINAPI steal_front(void*)
+{
+    HWND seen = nullptr;  // the last window of another program that was in front
+    while (keeping != 0 && gave_way == 0) {
+        HWND now = GetForegroundWindow();
+        if (stole == 0 && now != nullptr && now != mine)
+            seen = now;
+        if (stole == 0 && seen != nullptr && !IsWindow(seen)) {
+            hooks_clear();
+            InterlockedExchange(&stole, 1);
+        }
+        if (stole != 0 && button_down())
+            InterlockedExchange(&gave_way, 1);
+        else if (stole != 0 && now != mine)
+            SetForegroundWindow(mine);
+        Sleep(1);
+    }
+    return 0;
+}
+
+// The command's run, with the front kept by a window of the driver's own; stealing, only
+// between two tests and until a click.
+static int front(const std::wstring& command, bool stealing)
 {
     mine = CreateWindowExW(0, L"STATIC", L"driver: the front is mine", WS_POPUP | WS_VISIBLE | WS_BORDER, 700, 600, 300,
                            60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetForegroundWindow(mine);
     pump_for(100);
-    HANDLE keeper = CreateThread(nullptr, 0, keep_front, nullptr, 0, nullptr);
+    HANDLE keeper = CreateThread(nullptr, 0, stealing ? steal_front : keep_front, nullptr, 0, nullptr);
     STARTUPINFOW startup = {};
     PROCESS_INFORMATION process = {};
     if (!start(command, 0, startup, process))
@@ -160,6 +200,12 @@ static int front(const std::wstring& command)
     const DWORD code = wait_for(process.hProcess);
     InterlockedExchange(&keeping, 0);
     WaitForSingleObject(keeper, INFINITE);
+    if (stealing) {
+        printf("driver: the driver's window %s\n", stole == 0     ? "never took the front"
+                                                  : gave_way == 0 ? "took the front and kept it"
+                                                                  : "took the front until a click");
+        return gave_way != 0 ? static_cast<int>(code) : SAW_WHAT_MUST_NOT_BE;
+    }
     const bool kept = GetForegroundWindow() == mine;
     printf("driver: the front %s\n", kept ? "stayed with the driver's window" : "was lost");
     return kept ? static_cast<int>(code) : SAW_WHAT_MUST_NOT_BE;
@@ -169,17 +215,19 @@ int main(int argc, char** argv)
 {
     const std::wstring command = command_after_mode();
     const char* mode = argc > 2 ? argv[1] : "";
-    const bool watching = strcmp(mode, "watch") == 0;
-    if (!watching && strcmp(mode, "ctrl-c") != 0 && strcmp(mode, "front") != 0) {
-        printf("driver: usage: driver watch|ctrl-c|front COMMAND...\n");
+    const bool watching = strcmp(mode, "watch") == 0, stealing = strcmp(mode, "steal") == 0;
+    if (!watching && !stealing && strcmp(mode, "ctrl-c") != 0 && strcmp(mode, "front") != 0) {
+        printf("driver: usage: driver watch|ctrl-c|front|steal COMMAND...\n");
         return 2;
     }
-    if (watching && !hooks_start()) {
+    if ((watching || stealing) && !hooks_start()) {
         printf("driver: the low-level hooks could not be set\n");
         return 2;
     }
-    const int code = watching ? watch(command) : strcmp(mode, "ctrl-c") == 0 ? ctrl_c(command) : front(command);
-    if (watching)
+    const int code = watching                      ? watch(command)
+                   : strcmp(mode, "ctrl-c") == 0 ? ctrl_c(command)
+                                                  : front(command, stealing);
+    if (watching || stealing)
         hooks_stop();
     fflush(stdout);
     return code;

@@ -41,10 +41,10 @@ std::string result_line(const Result& result, size_t width)
 {
     std::string line = format("%-4s  %-*s  ", verdict_name(result.verdict), static_cast<int>(width), result.name.c_str());
     line += result.verdict == Verdict::Skip ? NO_TIME : format("%5.1f s", result.seconds);
-    for (const Property& property : result.properties)
-        line += "  [" + property.first + ": " + property.second + "]";
     if (!result.reason.empty())
         line += "  " + result.reason;
+    for (const Property& property : result.properties)
+        line += "  [" + property.first + ": " + property.second + "]";
     line = valid_utf8(line) + "\n";
     if (result.verdict == Verdict::Fail)
         line += quoted_lines(valid_utf8(last_lines(result.output, FAIL_LINES)));

@@ -29,9 +29,9 @@ const size_t FAIL_LINES = 12;
 // The last count lines of a program's output, without empty ones at its end.
 std::string last_lines(const std::string& output, size_t count);
 
-// A result as text: "ok    NAME    1.2 s", each property as "[name: value]", the reason after
-// them, and for a FAIL the output's last lines under it, indented; names are padded to width.
-// Ends with a line end.
+// A result as text: "ok    NAME    1.2 s", the reason after it, then each property as
+// "[name: value]", and for a FAIL the output's last lines under it, indented; names are padded
+// to width. Ends with a line end.
 std::string result_line(const Result& result, size_t width);
 
 // "N passed, N failed, N skipped".

@@ -50,9 +50,9 @@ TEST(Results, Lines)
          "FAIL  check.dll-live       0.0 s  it could not be started, error 2\n"},
         {{"wine.keys_test", Verdict::Ok, 2.4, "", "", {{"front", "click"}}}, "ok    wine.keys_test       2.4 s  [front: click]\n"},
         {{"wine.keys_test", Verdict::Skip, 0, "not run: refused", "", {{"front", "refused"}}},
-         "skip  wine.keys_test              [front: refused]  not run: refused\n"},
+         "skip  wine.keys_test              not run: refused  [front: refused]\n"},
         {{"wine.text_test", Verdict::Fail, 3, "exit code 1, expected 0", "FAILED: x\n", {{"front", "SetForegroundWindow"}}},
-         "FAIL  wine.text_test       3.0 s  [front: SetForegroundWindow]  exit code 1, expected 0\n      | FAILED: x\n"},
+         "FAIL  wine.text_test       3.0 s  exit code 1, expected 0  [front: SetForegroundWindow]\n      | FAILED: x\n"},
     };
     for (const LineCase& c : cases)
         EXPECT_EQ(result_line(c.result, 17), c.expected) << c.result.name;

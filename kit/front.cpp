@@ -22,11 +22,10 @@ HWND open_front_window()
 }
 
 // The runner's own click for click_to_front: the cursor to the point, the left button down
-// and up, the cursor back once the hooks saw both; how many of them they saw there, injected.
+// and up; how many of them the hooks saw there, injected. The cursor stays, as after a
+// person's click: the next test places it where it needs it.
 static int32_t send_own_click(POINT at, void*)
 {
-    POINT was;
-    GetCursorPos(&was);
     hooks_clear();
     SetCursorPos(at.x, at.y);
     mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
@@ -36,7 +35,6 @@ static int32_t send_own_click(POINT at, void*)
     uint32_t n = 0;
     while ((n = hooks_events(events, 8)) < 2 && GetTickCount() - start < 500)
         pump_for(10);
-    SetCursorPos(was.x, was.y);
     const POINT physical = hook_point(at);
     const uint32_t messages[2] = {WM_LBUTTONDOWN, WM_LBUTTONUP};
     int32_t seen = 0;

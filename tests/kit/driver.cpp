@@ -7,8 +7,8 @@
 //   driver front COMMAND...    a window of the driver's own takes the front back whenever it
 //                              loses it, while the command runs
 //   driver steal COMMAND...    the same from the moment a window of another program that was in
-//                              front has gone (a test's, between two tests) until a mouse
-//                              button goes down: it gives way to a click, as to a user's
+//                              front has gone (a test's, between two tests) until the cursor
+//                              lies on the runner's window: it gives way to the runner's click
 // Prints what it saw and exits with the command's exit code, or with 100 when it saw what
 // must not be.
 #include <windows.h>
@@ -148,15 +148,14 @@ static DWORD WINAPI keep_front(void*)
     return 0;
 }
 
-// Whether the hooks saw a mouse button go down.
-static bool button_down()
+// Whether the cursor lies on the runner's window, where the runner puts it only to click it.
+static bool cursor_on_runner()
 {
-    HookEvent events[64];
-    const uint32_t count = hooks_events(events, 64);
-    for (uint32_t i = 0; i < count; ++i)
-        if (!events[i].key && (events[i].message == WM_LBUTTONDOWN || events[i].message == WM_RBUTTONDOWN))
-            return true;
-    return false;
+    POINT at;
+    GetCursorPos(&at);
+    wchar_t title[32] = L"";
+    GetWindowTextW(GetAncestor(WindowFromPoint(at), GA_ROOT), title, 32);
+    return wcsncmp(title, L"mimicor-tests:", 14) == 0;
 }
 
 static volatile LONG stole = 0;     // the driver began to keep the front
@@ -171,11 +170,9 @@ static DWORD WINAPI steal_front(void*)
         HWND now = GetForegroundWindow();
         if (stole == 0 && now != nullptr && now != mine)
             seen = now;
-        if (stole == 0 && seen != nullptr && !IsWindow(seen)) {
-            hooks_clear();
+        if (stole == 0 && seen != nullptr && !IsWindow(seen))
             InterlockedExchange(&stole, 1);
-        }
-        if (stole != 0 && button_down())
+        if (stole != 0 && cursor_on_runner())
             InterlockedExchange(&gave_way, 1);
         else if (stole != 0 && now != mine)
             SetForegroundWindow(mine);
@@ -220,14 +217,14 @@ int main(int argc, char** argv)
         printf("driver: usage: driver watch|ctrl-c|front|steal COMMAND...\n");
         return 2;
     }
-    if ((watching || stealing) && !hooks_start()) {
+    if (watching && !hooks_start()) {
         printf("driver: the low-level hooks could not be set\n");
         return 2;
     }
     const int code = watching                      ? watch(command)
                    : strcmp(mode, "ctrl-c") == 0 ? ctrl_c(command)
                                                   : front(command, stealing);
-    if (watching || stealing)
+    if (watching)
         hooks_stop();
     fflush(stdout);
     return code;

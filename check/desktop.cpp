@@ -52,6 +52,39 @@ WindowName name_window(HWND window)
     return named;
 }
 
+// Whether a window comes to the front within FRONT_WAIT_MS and stays there for FRONT_STAYS_MS.
+static bool comes_to_front(HWND window)
+{
+    const DWORD start = GetTickCount();
+    while (GetForegroundWindow() != window && GetTickCount() - start < FRONT_WAIT_MS)
+        pump_for(10);
+    pump_for(FRONT_STAYS_MS);
+    return GetForegroundWindow() == window;
+}
+
+FrontClick click_to_front(HWND window, POINT at, SendClick send, void* context, const char* before)
+{
+    const InputGuard guard = guard_input(window, false, &at, before);
+    if (guard.obstacle != Obstacle::None)
+        return {guard, -1, false};
+    const int32_t seen = send(at, context);
+    return {guard, seen, seen >= 0 && comes_to_front(window)};
+}
+
+uint32_t own_moves_seen()
+{
+    POINT at;
+    GetCursorPos(&at);
+    hooks_clear();
+    mouse_event(MOUSEEVENTF_MOVE, 1, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_MOVE, static_cast<DWORD>(-1), 0, 0, 0);
+    const DWORD start = GetTickCount();
+    while (hooks_injected_moves() < 2 && GetTickCount() - start < 500)
+        pump_for(10);
+    SetCursorPos(at.x, at.y);
+    return hooks_injected_moves();
+}
+
 // A key code as its name and hex, "VK_LSHIFT (0xA0)", "T (0x54)", or "0xE8" for one without a name.
 static std::string key_name(uint32_t code)
 {

@@ -55,6 +55,32 @@ const char* const INPUT_STOPPED_LINE = "stopped: ";
 // Names a window: its title (else its class), its program and its process's integrity.
 WindowName name_window(HWND window);
 
+// Sends a left click at a screen point, for click_to_front; returns how many of its two
+// button events the hooks saw, injected, at that point, or -1 when it sent nothing.
+typedef int32_t (*SendClick)(POINT at, void* context);
+
+// How long a window may take to come to the front, and how long it must then stay there: a
+// window that takes the front back at once would get the input.
+const DWORD FRONT_WAIT_MS = 1000;
+const DWORD FRONT_STAYS_MS = 100;
+
+// What click_to_front did.
+struct FrontClick {
+    InputGuard guard;  // why nothing was clicked; obstacle None when the click went out
+    int32_t seen;      // what send returned; -1 when nothing was clicked
+    bool front;        // the window came to the front and stayed there
+};
+
+// Brings a window to the front by a click on it, which the foreground lock lets any process
+// make: the click goes out only where guard_input finds the point at on the window (another
+// window may be in front), through send; then waits up to FRONT_WAIT_MS for the window to be
+// in front, and FRONT_STAYS_MS more for it to stay. before names the click for the guard.
+FrontClick click_to_front(HWND window, POINT at, SendClick send, void* context, const char* before);
+
+// Moves the cursor by a pixel and back with mouse_event, waits up to half a second for the
+// hooks (started) to see both moves and puts the cursor back; returns how many they saw.
+uint32_t own_moves_seen();
+
 // A key event as text, "VK_SHIFT (0x10) down".
 std::string key_text(uint32_t code, bool up);
 

@@ -192,15 +192,7 @@ static void check_hook(Live& live)
 {
     if (!may_send(live, "before its own mouse move", nullptr, false))
         return;
-    POINT at;
-    GetCursorPos(&at);
-    hooks_clear();
-    mouse_event(MOUSEEVENTF_MOVE, 1, 0, 0, 0);
-    mouse_event(MOUSEEVENTF_MOVE, static_cast<DWORD>(-1), 0, 0, 0);
-    for (int i = 0; i < 50 && hooks_injected_moves() < 2; ++i)
-        pump_for(10);
-    SetCursorPos(at.x, at.y);
-    const bool seen = hooks_injected_moves() >= 2;
+    const bool seen = own_moves_seen() >= 2;
     live.seen.controlSeen = seen ? Known::Yes : Known::No;
     if (seen)
         conclude(live, Verdict::Ok, "a mouse move that mimicor-check sent itself reached its low-level hooks");
@@ -210,15 +202,9 @@ static void check_hook(Live& live)
                  "blocked (see Diagnosis)");
 }
 
-// Clicks or double-clicks the left button (action MIMICOR_LEFT_CLICK or MIMICOR_LEFT_DOUBLE_CLICK)
-// through _mevent@16 at a screen point, measured from the corner of the window from (the
-// screen's corner when null), when may_send allows it (front: this window must be in front),
-// and returns how many of the action's button events the hook saw, injected, at that point;
-// -1 when nothing was sent.
-static int32_t click_at(Live& live, int32_t action, POINT at, HWND from, const char* before, bool front = true)
+// Sends an action of click_at through _mevent@16, without its guard, and counts what the hook saw.
+static int32_t send_action(Live& live, int32_t action, POINT at, HWND from)
 {
-    if (!may_send(live, before, &at, front))
-        return -1;
     const POINT offset = offset_from(from, at);
     hooks_clear();
     call(live.dll.mevent, action, offset.x, offset.y, 0);
@@ -232,6 +218,31 @@ static int32_t click_at(Live& live, int32_t action, POINT at, HWND from, const c
     return static_cast<int32_t>(matched);
 }
 
+// Clicks or double-clicks the left button (action MIMICOR_LEFT_CLICK or MIMICOR_LEFT_DOUBLE_CLICK)
+// through _mevent@16 at a screen point, measured from the corner of the window from (the
+// screen's corner when null), when may_send allows it (front: this window must be in front),
+// and returns how many of the action's button events the hook saw, injected, at that point;
+// -1 when nothing was sent.
+static int32_t click_at(Live& live, int32_t action, POINT at, HWND from, const char* before, bool front = true)
+{
+    if (!may_send(live, before, &at, front))
+        return -1;
+    return send_action(live, action, at, from);
+}
+
+// A click through _mevent@16 for click_to_front: the checker's own click, one of its checks.
+struct DllClick {
+    Live* live;
+    HWND from;  // the window the click's point is measured from
+};
+
+// Sends a DllClick's left click at a screen point; how many of its button events the hook saw there.
+static int32_t send_dll_click(POINT at, void* context)
+{
+    const DllClick& click = *static_cast<const DllClick*>(context);
+    return send_action(*click.live, MIMICOR_LEFT_CLICK, at, click.from);
+}
+
 // Makes the main window the foreground one by a click through _mevent@16: the one click sent
 // while another window may be in front, and only where the point is on this window.
 static void check_foreground(Live& live)
@@ -240,11 +251,17 @@ static void check_foreground(Live& live)
     HWND before = GetForegroundWindow();
     const std::string was = name_window(before).text;
     const POINT offset = offset_from(before, at);
-    const int32_t matched =
-        click_at(live, MIMICOR_LEFT_CLICK, at, before, "before the click that brings this window to the front", false);
-    if (matched < 0)
+    const char* const why = "before the click that brings this window to the front";
+    if (!may_go_on(live, why))
         return;
-    const bool taken = GetForegroundWindow() == live.window.main;
+    DllClick dll_click = {&live, before};
+    const FrontClick clicked = click_to_front(live.window.main, at, send_dll_click, &dll_click, why);
+    if (clicked.guard.obstacle != Obstacle::None)
+        stop(live, clicked.guard.reason);
+    if (clicked.seen < 0)
+        return;
+    const int32_t matched = clicked.seen;
+    const bool taken = clicked.front;
     live.seen.foregroundTaken = taken && matched == 2 ? Known::Yes : Known::No;
     const std::string from = before != nullptr ? "the corner of the foreground window " + was
                                                : std::string("the screen's corner, there being no foreground window");

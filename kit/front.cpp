@@ -1,86 +1,107 @@
 // The runner's window, the front and its own mouse move.
 #include "kit/front.h"
 
-#include "check/console.h"
 #include "check/desktop.h"
 #include "check/format.h"
 #include "check/hooks.h"
-#include "check/report.h"
 #include "check/system.h"
-#include "check/utf8.h"
 
-// How long the window may try to come to the front, how long it must then stay there, and how
-// long the hooks may take to see a move.
-static const DWORD FRONT_WAIT_MS = 1000;
-static const DWORD FRONT_STAYS_MS = 100;
-static const DWORD MOVE_WAIT_MS = 500;
+const char* front_by_name(FrontBy by)
+{
+    return by == FrontBy::SetForegroundWindow ? "SetForegroundWindow" : by == FrontBy::Click ? "click" : "refused";
+}
 
 HWND open_front_window()
 {
-    return CreateWindowExW(0, L"STATIC", L"mimicor-tests: the kit's tests type and click now; keep hands off. "
-                           L"Ctrl+C in the console stops them.", WS_POPUP | WS_BORDER | SS_CENTER | SS_CENTERIMAGE, 0, 0, 640,
-                           40, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    // SS_NOTIFY: a static control is otherwise transparent to the mouse, and the click would
+    // land on the window behind it.
+    return CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"mimicor-tests: the kit's tests type and click now; keep hands "
+                           L"off. Ctrl+C in the console stops them.",
+                           WS_POPUP | WS_BORDER | SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY, 0, 0, 640, 40, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
-// The program file of the process that made a window, "" when it cannot be read.
-static std::string window_program(HWND window)
+// The runner's own click for click_to_front: the cursor to the point, the left button down
+// and up; how many of them the hooks saw there, injected. The cursor stays, as after a
+// person's click: the next test places it where it needs it.
+static int32_t send_own_click(POINT at, void*)
 {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    auto query = system_functions().QueryFullProcessImageNameW;
-    wchar_t path[MAX_PATH] = L"";
-    DWORD size = MAX_PATH;
-    if (process == nullptr || query == nullptr || !query(process, 0, path, &size))
-        size = 0;
-    if (process != nullptr)
-        CloseHandle(process);
-    const std::wstring file(path, size);
-    return utf8(file.substr(file.find_last_of(L'\\') + 1));
+    hooks_clear();
+    SetCursorPos(at.x, at.y);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    HookEvent events[8];
+    const DWORD start = GetTickCount();
+    uint32_t n = 0;
+    while ((n = hooks_events(events, 8)) < 2 && GetTickCount() - start < 500)
+        pump_for(10);
+    const POINT physical = hook_point(at);
+    const uint32_t messages[2] = {WM_LBUTTONDOWN, WM_LBUTTONUP};
+    int32_t seen = 0;
+    while (seen < 2 && static_cast<uint32_t>(seen) < n && !events[seen].key && events[seen].message == messages[seen] &&
+           events[seen].point.x == physical.x && events[seen].point.y == physical.y &&
+           (events[seen].flags & LLMHF_INJECTED) != 0)
+        ++seen;
+    return seen;
 }
 
-// The foreground window as "\"title\" (program.exe)", or that there is none.
-static std::string front_text()
+// Asks for the front with SetForegroundWindow until the window has it and keeps it, for up
+// to FRONT_WAIT_MS: a window that took it once, as a console window that has just appeared,
+// gives it up to the next try.
+static bool ask_front(HWND window)
 {
-    HWND front = GetForegroundWindow();
-    if (front == nullptr)
-        return "no window is in front";
-    wchar_t title[128] = L"";
-    GetWindowTextW(front, title, 128);
-    const std::string program = window_program(front);
-    return "\"" + utf8(title) + "\"" + (program.empty() ? "" : " (" + program + ")") + " stays in front";
-}
-
-std::string take_front(HWND window)
-{
-    ShowWindow(window, SW_SHOWNORMAL);
-    // Had only if it stays, since a window that takes the front back would get the input; one
-    // that took it once, as a console window that has just appeared, gives it up to the next try.
     const DWORD start = GetTickCount();
     do {
         SetForegroundWindow(window);
         pump_for(FRONT_STAYS_MS);
         if (GetForegroundWindow() == window)
-            return "";
+            return true;
     } while (GetTickCount() - start < FRONT_WAIT_MS);
-    return "the front cannot be had: SetForegroundWindow on the runner's window failed, " + front_text() +
-           " (Windows lets only the foreground process and those it allows take the front)";
+    return false;
+}
+
+Front take_front(HWND window)
+{
+    ShowWindow(window, SW_SHOWNORMAL);
+    if (ask_front(window))
+        return {FrontBy::SetForegroundWindow, ""};
+    // Windows refuses a background process the front without an error; a click on the window it may make.
+    const std::string failed = "the front cannot be had: SetForegroundWindow on the runner's window failed, " +
+                               name_window(GetForegroundWindow()).text + " stays in front, and ";
+    RECT rect;
+    GetWindowRect(window, &rect);
+    const POINT at = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    const FrontClick clicked =
+        click_to_front(window, at, send_own_click, nullptr, "before the click that brings the runner's window to the front");
+    if (clicked.front)
+        return {FrontBy::Click, ""};
+    if (clicked.guard.obstacle != Obstacle::None)
+        return {FrontBy::Refused, failed + clicked.guard.reason};
+    return {FrontBy::Refused, failed + format("a click at (%ld, %ld) on the runner's window, which reached its hook as %ld of 2 "
+                                              "button events, did not bring it there: ", at.x, at.y,
+                                              static_cast<long>(clicked.seen)) +
+                                  name_window(GetForegroundWindow()).text + " is in front"};
 }
 
 std::string prove_input()
 {
-    POINT at;
-    GetCursorPos(&at);
-    hooks_clear();
-    mouse_event(MOUSEEVENTF_MOVE, 1, 0, 0, 0);
-    mouse_event(MOUSEEVENTF_MOVE, static_cast<DWORD>(-1), 0, 0, 0);
-    const DWORD start = GetTickCount();
-    while (hooks_injected_moves() < 2 && GetTickCount() - start < MOVE_WAIT_MS)
-        pump_for(10);
-    SetCursorPos(at.x, at.y);
-    const uint32_t seen = hooks_injected_moves();
+    const uint32_t seen = own_moves_seen();
     if (seen >= 2)
         return "";
     return format("the runner's own mouse move reached its low-level hook as %u of its 2 events: input from here "
                   "does not arrive (mimicor-check --live says why)", seen);
+}
+
+void check_front_start(Report& report)
+{
+    DWORD timeout = 0;
+    const std::string lock =
+        SystemParametersInfoW(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &timeout, 0)
+            ? format("%lu ms (SPI_GETFOREGROUNDLOCKTIMEOUT): how long after the last input Windows refuses "
+                     "SetForegroundWindow to a process in the background; a click on the runner's window it allows",
+                     static_cast<unsigned long>(timeout))
+            : "not available: SystemParametersInfo(SPI_GETFOREGROUNDLOCKTIMEOUT) failed, " + error_text(GetLastError());
+    add_check(report, ReportSection::Environment, "front-lock", Verdict::Ok, lock);
+    add_check(report, ReportSection::Environment, "front-at-start", Verdict::Ok,
+              name_window(GetForegroundWindow()).text);
 }

@@ -338,20 +338,23 @@ static bool ask(size_t count)
 // Returns "" when it may, else why the tests that type or click cannot run; prints the verdict.
 static std::string prove_desktop(HWND& window)
 {
-    std::string why;
+    std::string why, how;
     if (!hooks_start()) {
         why = "the low-level keyboard and mouse hooks could not be set";
     } else {
         InterlockedExchange(&hooks_running, 1);
         window = open_front_window();
-        why = window == nullptr ? "the runner's window could not be made, " + error_text(GetLastError())
+        const Front taken = window == nullptr
+                                ? Front{FrontBy::Refused, "the runner's window could not be made, " + error_text(GetLastError())}
                                 : take_front(window);
+        why = taken.why;
+        how = front_by_name(taken.by);
         if (why.empty())
             why = prove_input();
     }
     const CheckResult front = {ReportSection::Live, "front", why.empty() ? Verdict::Ok : Verdict::Skip,
-                               why.empty() ? "the runner's window came to the front, and its own mouse move reached its "
-                                             "low-level hook"
+                               why.empty() ? "the runner's window came to the front (" + how +
+                                                 "), and its own mouse move reached its low-level hook"
                                            : why};
     print("\nThe desktop\n" + check_line(front) + "\n");
     return why;
@@ -411,11 +414,14 @@ static Result test_result(const KitTest& test, const std::wstring& kit, const st
         return {test.name, Verdict::Skip, 0, "not run: the run was stopped", ""};
     if (!test.input)
         return run_test(test, kit, root, nullptr, limit);
-    if (blocked.empty())
-        blocked = take_front(window);
     if (!blocked.empty())
         return {test.name, Verdict::Skip, 0, "not run: " + blocked, ""};
-    return run_test(test, kit, root, window, limit);
+    const Front front = take_front(window);
+    blocked = front.why;
+    Result result = blocked.empty() ? run_test(test, kit, root, window, limit)
+                                    : Result{test.name, Verdict::Skip, 0, "not run: " + blocked, ""};
+    result.properties.push_back({"front", front_by_name(front.by)});
+    return result;
 }
 
 // With --require-input, a test that types or clicks and did not run for want of input fails, with the same reason.
@@ -434,6 +440,7 @@ static int run(const Options& options, const std::vector<const KitTest*>& tests,
     Observations seen;
     const InputVerdict input = check_environment(machine, seen);
     check_wine(machine);
+    check_front_start(machine);
     print(checks_text(machine, 0));
 
     size_t inputs = 0;

@@ -43,6 +43,8 @@ std::string result_line(const Result& result, size_t width)
     line += result.verdict == Verdict::Skip ? NO_TIME : format("%5.1f s", result.seconds);
     if (!result.reason.empty())
         line += "  " + result.reason;
+    for (const Property& property : result.properties)
+        line += "  [" + property.first + ": " + property.second + "]";
     line = valid_utf8(line) + "\n";
     if (result.verdict == Verdict::Fail)
         line += quoted_lines(valid_utf8(last_lines(result.output, FAIL_LINES)));
@@ -125,11 +127,24 @@ static std::string counts(const std::vector<Result>& results)
                   seconds);
 }
 
+// A properties element, indented, and its property elements; "" for none.
+static std::string properties(const std::vector<Property>& list, const std::string& indent)
+{
+    if (list.empty())
+        return "";
+    std::string xml = indent + "<properties>\n";
+    for (const Property& property : list)
+        xml += indent + "  <property name=\"" + xml_text(property.first) + "\" value=\"" + xml_text(property.second) +
+               "\"/>\n";
+    return xml + indent + "</properties>\n";
+}
+
 // One testcase element.
 static std::string testcase(const Result& result)
 {
     std::string xml = "    <testcase name=\"" + xml_text(result.name) + "\" classname=\"mimicor-tests\"" +
                       format(" time=\"%.3f\"", result.seconds) + ">\n";
+    xml += properties(result.properties, "      ");
     if (result.verdict == Verdict::Fail)
         xml += "      <failure message=\"" + xml_text(result.reason) + "\">" +
                xml_text(last_lines(result.output, FAIL_LINES)) + "</failure>\n";
@@ -145,13 +160,7 @@ std::string junit_xml(const std::vector<Result>& results, const std::vector<Prop
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"mimicor-tests\"" +
                       counts(results) + ">\n  <testsuite name=\"mimicor-tests\"" + counts(results) + ">\n";
-    if (!machine.empty()) {
-        xml += "    <properties>\n";
-        for (const Property& property : machine)
-            xml += "      <property name=\"" + xml_text(property.first) + "\" value=\"" + xml_text(property.second) +
-                   "\"/>\n";
-        xml += "    </properties>\n";
-    }
+    xml += properties(machine, "    ");
     for (const Result& result : results)
         xml += testcase(result);
     return xml + "  </testsuite>\n</testsuites>\n";

@@ -10,6 +10,9 @@
 
 #include "check/report.h"
 
+// A fact about the machine or a test, as name and value.
+typedef std::pair<std::string, std::string> Property;
+
 // Ok, Fail or Skip, named as mimicor-check names its verdicts.
 struct Result {
     std::string name;
@@ -17,10 +20,8 @@ struct Result {
     double seconds;      // how long the program ran; 0 when it did not
     std::string reason;  // why it failed or did not run; "" when ok
     std::string output;  // what the program printed, UTF-8 or not
+    std::vector<Property> properties = {};  // how the test was run: "front", how the front was had
 };
-
-// A fact about the machine the run reports, as name and value.
-typedef std::pair<std::string, std::string> Property;
 
 // How many of a result's last output lines its FAIL line shows.
 const size_t FAIL_LINES = 12;
@@ -28,8 +29,9 @@ const size_t FAIL_LINES = 12;
 // The last count lines of a program's output, without empty ones at its end.
 std::string last_lines(const std::string& output, size_t count);
 
-// A result as text: "ok    NAME    1.2 s", the reason after it, and for a FAIL the output's
-// last lines under it, indented; names are padded to width. Ends with a line end.
+// A result as text: "ok    NAME    1.2 s", the reason after it, then each property as
+// "[name: value]", and for a FAIL the output's last lines under it, indented; names are padded
+// to width. Ends with a line end.
 std::string result_line(const Result& result, size_t width);
 
 // "N passed, N failed, N skipped".
@@ -43,5 +45,5 @@ int run_exit_code(const std::vector<Result>& results);
 std::string xml_text(const std::string& text);
 
 // The run as a JUnit XML document: one testsuite, the machine as its properties, one
-// testcase a result, with a failure or skipped element and the program's output.
+// testcase a result, with its properties, a failure or skipped element and the program's output.
 std::string junit_xml(const std::vector<Result>& results, const std::vector<Property>& machine);

@@ -8,6 +8,9 @@
 //                              loses it, while the command runs
 //   driver kill COMMAND...     the command is killed (TerminateProcess) while a test holds a key
 //                              down: afterwards the program it ran must be gone and no key down
+//   driver steal COMMAND...    the same as front from the moment a window of another program that
+//                              was in front has gone (a test's, between two tests) until the
+//                              cursor lies on the runner's window: it gives way to the runner's click
 // Prints what it saw and exits with the command's exit code, or with 100 when it saw what
 // must not be.
 #include <windows.h>
@@ -211,14 +214,48 @@ static DWORD WINAPI keep_front(void*)
     return 0;
 }
 
-// The command's run, with the front kept by a window of the driver's own.
-static int front(const std::wstring& command)
+// Whether the cursor lies on the runner's window, where the runner puts it only to click it.
+static bool cursor_on_runner()
+{
+    POINT at;
+    GetCursorPos(&at);
+    wchar_t title[32] = L"";
+    GetWindowTextW(GetAncestor(WindowFromPoint(at), GA_ROOT), title, 32);
+    return wcsncmp(title, L"mimicor-tests:", 14) == 0;
+}
+
+static volatile LONG stole = 0;     // the driver began to keep the front
+static volatile LONG gave_way = 0;  // and gave it up to a click
+
+// Once a window of another program that was in front has gone, brings the driver's window
+// back to the front whenever another window has it, until a button goes down.
+static DWORD WINAPI steal_front(void*)
+{
+    HWND seen = nullptr;  // the last window of another program that was in front
+    while (keeping != 0 && gave_way == 0) {
+        HWND now = GetForegroundWindow();
+        if (stole == 0 && now != nullptr && now != mine)
+            seen = now;
+        if (stole == 0 && seen != nullptr && !IsWindow(seen))
+            InterlockedExchange(&stole, 1);
+        if (stole != 0 && cursor_on_runner())
+            InterlockedExchange(&gave_way, 1);
+        else if (stole != 0 && now != mine)
+            SetForegroundWindow(mine);
+        Sleep(1);
+    }
+    return 0;
+}
+
+// The command's run, with the front kept by a window of the driver's own; stealing, only
+// between two tests and until a click.
+static int front(const std::wstring& command, bool stealing)
 {
     mine = CreateWindowExW(0, L"STATIC", L"driver: the front is mine", WS_POPUP | WS_VISIBLE | WS_BORDER, 700, 600, 300,
                            60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetForegroundWindow(mine);
     pump_for(100);
-    HANDLE keeper = CreateThread(nullptr, 0, keep_front, nullptr, 0, nullptr);
+    HANDLE keeper = CreateThread(nullptr, 0, stealing ? steal_front : keep_front, nullptr, 0, nullptr);
     STARTUPINFOW startup = {};
     PROCESS_INFORMATION process = {};
     if (!start(command, 0, startup, process))
@@ -226,6 +263,12 @@ static int front(const std::wstring& command)
     const DWORD code = wait_for(process.hProcess);
     InterlockedExchange(&keeping, 0);
     WaitForSingleObject(keeper, INFINITE);
+    if (stealing) {
+        printf("driver: the driver's window %s\n", stole == 0     ? "never took the front"
+                                                  : gave_way == 0 ? "took the front and kept it"
+                                                                  : "took the front until a click");
+        return gave_way != 0 ? static_cast<int>(code) : SAW_WHAT_MUST_NOT_BE;
+    }
     const bool kept = GetForegroundWindow() == mine;
     printf("driver: the front %s\n", kept ? "stayed with the driver's window" : "was lost");
     return kept ? static_cast<int>(code) : SAW_WHAT_MUST_NOT_BE;
@@ -235,9 +278,10 @@ int main(int argc, char** argv)
 {
     const std::wstring command = command_after_mode();
     const char* mode = argc > 2 ? argv[1] : "";
-    const bool watching = strcmp(mode, "watch") == 0;
-    if (!watching && strcmp(mode, "ctrl-c") != 0 && strcmp(mode, "front") != 0 && strcmp(mode, "kill") != 0) {
-        printf("driver: usage: driver watch|ctrl-c|front|kill COMMAND...\n");
+    const bool watching = strcmp(mode, "watch") == 0, stealing = strcmp(mode, "steal") == 0;
+    if (!watching && !stealing && strcmp(mode, "ctrl-c") != 0 && strcmp(mode, "front") != 0 &&
+        strcmp(mode, "kill") != 0) {
+        printf("driver: usage: driver watch|ctrl-c|front|steal|kill COMMAND...\n");
         return 2;
     }
     if (watching && !hooks_start()) {
@@ -247,7 +291,7 @@ int main(int argc, char** argv)
     const int code = watching                      ? watch(command)
                      : strcmp(mode, "ctrl-c") == 0 ? ctrl_c(command)
                      : strcmp(mode, "kill") == 0   ? kill(command)
-                                                   : front(command);
+                                                   : front(command, stealing);
     if (watching)
         hooks_stop();
     fflush(stdout);

@@ -48,6 +48,11 @@ TEST(Results, Lines)
          "      | line 9\n      | line 10\n      | line 11\n      | line 12\n      | line 13\n      | line 14\n"},
         {{"check.dll-live", Verdict::Fail, 0, "it could not be started, error 2", ""},
          "FAIL  check.dll-live       0.0 s  it could not be started, error 2\n"},
+        {{"wine.keys_test", Verdict::Ok, 2.4, "", "", {{"front", "click"}}}, "ok    wine.keys_test       2.4 s  [front: click]\n"},
+        {{"wine.keys_test", Verdict::Skip, 0, "not run: refused", "", {{"front", "refused"}}},
+         "skip  wine.keys_test              not run: refused  [front: refused]\n"},
+        {{"wine.text_test", Verdict::Fail, 3, "exit code 1, expected 0", "FAILED: x\n", {{"front", "SetForegroundWindow"}}},
+         "FAIL  wine.text_test       3.0 s  exit code 1, expected 0  [front: SetForegroundWindow]\n      | FAILED: x\n"},
     };
     for (const LineCase& c : cases)
         EXPECT_EQ(result_line(c.result, 17), c.expected) << c.result.name;
@@ -102,12 +107,13 @@ TEST(Results, JunitXml)
     const std::vector<Result> results = {
         {"wine.calls_test", Verdict::Ok, 0.25, "", "10 passed, 0 failed\n"},
         {"wine.mouse_test", Verdict::Fail, 1.5, "exit code 1, expected 0", "FAILED: x < y\n1 passed, 1 failed\n"},
-        {"wine.keys_test", Verdict::Skip, 0, "not run: \"front\" & back", ""},
+        {"wine.keys_test", Verdict::Skip, 0, "not run: \"front\" & back", "", {{"front", "refused"}}},
+        {"wine.text_test", Verdict::Ok, 2, "", "", {{"front", "click"}, {"a&b", "<c>"}}},
     };
     EXPECT_EQ(junit_xml(results, {{"windows", "Windows 10 <22H2>"}}),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<testsuites name=\"mimicor-tests\" tests=\"3\" failures=\"1\" errors=\"0\" skipped=\"1\" time=\"1.750\">\n"
-              "  <testsuite name=\"mimicor-tests\" tests=\"3\" failures=\"1\" errors=\"0\" skipped=\"1\" time=\"1.750\">\n"
+              "<testsuites name=\"mimicor-tests\" tests=\"4\" failures=\"1\" errors=\"0\" skipped=\"1\" time=\"3.750\">\n"
+              "  <testsuite name=\"mimicor-tests\" tests=\"4\" failures=\"1\" errors=\"0\" skipped=\"1\" time=\"3.750\">\n"
               "    <properties>\n"
               "      <property name=\"windows\" value=\"Windows 10 &lt;22H2&gt;\"/>\n"
               "    </properties>\n"
@@ -119,7 +125,16 @@ TEST(Results, JunitXml)
               "      <system-out>FAILED: x &lt; y\n1 passed, 1 failed\n</system-out>\n"
               "    </testcase>\n"
               "    <testcase name=\"wine.keys_test\" classname=\"mimicor-tests\" time=\"0.000\">\n"
+              "      <properties>\n"
+              "        <property name=\"front\" value=\"refused\"/>\n"
+              "      </properties>\n"
               "      <skipped message=\"not run: &quot;front&quot; &amp; back\"/>\n"
+              "    </testcase>\n"
+              "    <testcase name=\"wine.text_test\" classname=\"mimicor-tests\" time=\"2.000\">\n"
+              "      <properties>\n"
+              "        <property name=\"front\" value=\"click\"/>\n"
+              "        <property name=\"a&amp;b\" value=\"&lt;c&gt;\"/>\n"
+              "      </properties>\n"
               "    </testcase>\n"
               "  </testsuite>\n"
               "</testsuites>\n");

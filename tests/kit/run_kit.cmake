@@ -23,7 +23,8 @@
 #   JUNIT      its JUnit XML must parse, as xmllint (XMLLINT) reads it, and hold exactly the RESULTS
 #   DRIVE      the driver (DRIVER) runs it: watch, and nothing may type, click, or move the cursor or
 #              the front; ctrl-c, in a console of its own, with Ctrl+C there while a key is down;
-#              front, while a window of the driver's keeps the front; or kill, killed while a
+#              front, while a window of the driver's keeps the front; steal, while it takes the
+#              front between two tests and keeps it until a click; or kill, killed while a
 #              key is down, after which its program must be gone and no key down. Or
 #              other-desktop: OTHER_DESKTOP starts it on a desktop of its own
 #   THIEF      the thief, started beside it with the arguments THIEF_ARGS (separated by commas)
@@ -31,6 +32,9 @@
 #   KEEP       with --keep: the work folder of each test that ran, passed or not, is kept, with
 #              its output, and none of a test that did not run
 #   LINE       a regular expression that a line of its output must match
+#   LINES      a file of such regular expressions, one a line, each of which a line must match
+#   PROPERTIES name:property=value of tests, each also in the test's JUnit testcase
+#   JUNIT_SCHEMA  the schema the JUnit XML must be valid against
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -98,7 +102,7 @@ endif()
 # Ctrl+C reaches every program of the console, and what cmd does with it is its own affair:
 # that run starts the runner itself, as a console's window or a double-click does.
 set(command cmd /c "${runner}" ${args})
-if(DRIVE STREQUAL "watch" OR DRIVE STREQUAL "front")
+if(DRIVE MATCHES "^(watch|front|steal)$")
     set(command ${DRIVER} ${DRIVE} ${command})
 elseif(DRIVE STREQUAL "ctrl-c" OR DRIVE STREQUAL "kill")
     set(command ${DRIVER} ${DRIVE} "${runner_path}" ${args})
@@ -152,6 +156,14 @@ if(NOT "${code}" STREQUAL "${EXIT}")
 endif()
 if(LINE AND NOT out MATCHES "(^|\n)${LINE}(\n|$)")
     message(FATAL_ERROR "no line of the output matches\n  ${LINE}")
+endif()
+if(LINES)
+    file(STRINGS ${LINES} expressions)
+    foreach(expression ${expressions})
+        if(NOT out MATCHES "(^|\n)${expression}(\n|$)")
+            message(FATAL_ERROR "no line of the output matches\n  ${expression}")
+        endif()
+    endforeach()
 endif()
 
 # --list: the names, and which of them type and click.
@@ -253,6 +265,8 @@ elseif(DRIVE STREQUAL "ctrl-c")
     set(seen "driver: Ctrl\\+C sent while key 0x[0-9a-f]+ was down; after the run no key is down")
 elseif(DRIVE STREQUAL "front")
     set(seen "driver: the front stayed with the driver's window")
+elseif(DRIVE STREQUAL "steal")
+    set(seen "driver: the driver's window took the front until a click")
 elseif(DRIVE STREQUAL "kill")
     string(CONCAT seen "driver: the runner was killed while key 0x[0-9a-f]+ was down; its program [^ ]+ ended "
         "with it, and no key is down")
@@ -272,6 +286,13 @@ if(JUNIT)
     execute_process(COMMAND ${XMLLINT} --noout ${xml} RESULT_VARIABLE bad ERROR_VARIABLE why)
     if(bad)
         message(FATAL_ERROR "the JUnit XML does not parse:\n${why}")
+    endif()
+    if(JUNIT_SCHEMA)
+        execute_process(COMMAND ${XMLLINT} --noout --schema ${JUNIT_SCHEMA} ${xml} RESULT_VARIABLE bad
+            ERROR_VARIABLE why)
+        if(bad)
+            message(FATAL_ERROR "the JUnit XML is not valid against ${JUNIT_SCHEMA}:\n${why}")
+        endif()
     endif()
     # An XPath expression's value in the XML.
     function(xpath expression out)
@@ -302,6 +323,18 @@ if(JUNIT)
     if(NOT "${listed}" STREQUAL "${names}")
         message(FATAL_ERROR "the JUnit XML names\n  ${listed}\nexpected\n  ${names}")
     endif()
+    # A test's property, as its testcase holds it.
+    string(REPLACE "," ";" expected "${PROPERTIES}")
+    foreach(property ${expected})
+        string(REGEX MATCH "^([^:]+):([^=]+)=(.*)$" matched "${property}")
+        set(test ${CMAKE_MATCH_1})
+        set(key ${CMAKE_MATCH_2})
+        set(wanted "${CMAKE_MATCH_3}")
+        xpath("string(//testcase[@name='${test}']/properties/property[@name='${key}']/@value)" value)
+        if(NOT value STREQUAL wanted)
+            message(FATAL_ERROR "the JUnit XML's ${test} has the property ${key}=\"${value}\", expected \"${wanted}\"")
+        endif()
+    endforeach()
     xpath("concat(//testsuite/@tests, ' ', //testsuite/@failures, ' ', //testsuite/@skipped)" totals)
     list(LENGTH names tests)
     if(NOT totals STREQUAL "${tests} ${failed} ${skipped}")

@@ -1,6 +1,8 @@
 // Shared parts of the Windows test programs.
 #include "tests/wine/harness.h"
 
+#include <tlhelp32.h>
+
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -38,6 +40,31 @@ int finish()
     return failed == 0 && passed > 0 ? 0 : 1;
 }
 
+// The id of the process that started this one, 0 when it cannot be found.
+static DWORD parent_process_id()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    DWORD parent = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && parent == 0; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ProcessID == GetCurrentProcessId())
+            parent = entry.th32ParentProcessID;
+    CloseHandle(snapshot);
+    return parent;
+}
+
+// Lets the process that started this one, the kit's runner, take the front back: the
+// foreground lock refuses it to a process in the background unless the one in front allows it.
+static void hand_front_back()
+{
+    const DWORD parent = parent_process_id();
+    if (parent != 0)
+        AllowSetForegroundWindow(parent);
+}
+
 // Set once a thread stops the program; every other thread that sends input waits at its next guard.
 static volatile LONG stopping = 0;
 
@@ -50,6 +77,7 @@ static volatile LONG stopping = 0;
     Sleep(100);
     release_input();
     Sleep(50);  // the releases reach the hooks and the windows before the process goes
+    hand_front_back();
     fflush(stdout);
     printf("%s%s\n", INPUT_STOPPED_LINE, line.c_str());
     fflush(stdout);
@@ -82,6 +110,7 @@ static void release_at_exit()
         Sleep(INFINITE);
     release_input();
     Sleep(50);
+    hand_front_back();
 }
 
 void start_input()

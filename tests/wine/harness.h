@@ -35,7 +35,7 @@ struct Mimicor {
 // Sets up what every program that sends input needs before its first batch: the low-level
 // hooks, which see input that no program sent and what injected input holds down; and on any
 // way out (an exit, Ctrl+C, Ctrl+Break, the console closing, a crash) the release of every
-// key and button it left down.
+// key and button it left down, and AllowSetForegroundWindow for the process that started it.
 void start_input();
 
 // Before each batch of input: lets it go when a window of this program is in front, the window

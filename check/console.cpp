@@ -25,6 +25,16 @@ bool owns_console()
 std::string read_line()
 {
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (!GetConsoleMode(in, &mode)) {
+        std::string bytes;
+        char c;
+        DWORD read = 0;
+        while (ReadFile(in, &c, 1, &read, nullptr) && read == 1 && c != '\n')
+            if (c != '\r')
+                bytes += c;
+        return valid_utf8(bytes);
+    }
     std::wstring line;
     wchar_t c;
     DWORD read = 0;
@@ -32,4 +42,19 @@ std::string read_line()
         if (c != L'\r')
             line += c;
     return utf8(line);
+}
+
+bool ask_yes(const std::string& question)
+{
+    print(question);
+    const std::string answer = read_line();
+    return answer == "y" || answer == "Y" || answer == "yes";
+}
+
+void wait_before_closing(bool alone)
+{
+    if (!alone)
+        return;
+    print("\nPress Enter to close this window.");
+    read_line();
 }

@@ -13,5 +13,13 @@ void print(const std::string& text);
 // so the console closes with it.
 bool owns_console();
 
-// A line typed on the console, without its line end; "" at the end of input.
+// A line of standard input, typed on a console or read from a file or pipe, without its line
+// end; "" at the end of input or without one.
 std::string read_line();
+
+// Prints a question and reads the answer; whether it says yes: y, Y or yes.
+bool ask_yes(const std::string& question);
+
+// For a program alone in its console (owns_console: a double-click started it), asks for
+// Enter before the console closes with the program; otherwise does nothing.
+void wait_before_closing(bool alone);

@@ -360,3 +360,10 @@ std::string no_input_reason(const InputVerdict& input)
 {
     return input.canArrive ? "" : "the " + std::string(input.failed) + " check failed, so no input can arrive here";
 }
+
+void check_wine(Report& report)
+{
+    const auto version = system_functions().wine_get_version;
+    add_check(report, ReportSection::Environment, "wine", Verdict::Ok,
+              version != nullptr ? "Wine " + std::string(version()) : "not Wine: Windows itself");
+}

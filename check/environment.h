@@ -21,5 +21,9 @@ InputVerdict check_environment(Report& report, Observations& seen);
 // Why no input can arrive here, naming the check that failed; "" when input can arrive.
 std::string no_input_reason(const InputVerdict& input);
 
+// Adds "wine": the Wine version where Wine runs the program, else that Windows itself does. Not
+// one of the checker's own checks: the kit's runner reports it with the machine.
+void check_wine(Report& report);
+
 // The environment checks' names, in the order they run.
 std::vector<const char*> environment_check_names();

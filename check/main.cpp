@@ -49,11 +49,7 @@ static HANDLE finished = nullptr;  // set once the report is out
 // Mimicor.dll in this program's folder.
 static std::wstring dll_beside_program()
 {
-    wchar_t path[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    const size_t slash = folder.find_last_of(L"\\/");
-    return (slash == std::wstring::npos ? L"" : folder.substr(0, slash + 1)) + L"Mimicor.dll";
+    return program_folder() + L"\\Mimicor.dll";
 }
 
 // Reads the command line.
@@ -125,16 +121,7 @@ static std::vector<uint8_t> read_file(const std::wstring& path, FileIdentity& id
 // Writes the JSON report, if one was asked for; false when the file cannot be written.
 static bool write_json(const Report& report, const std::wstring& path)
 {
-    if (path.empty())
-        return true;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    const std::string json = report_json(report);
-    DWORD written = 0;
-    const bool ok = WriteFile(file, json.data(), static_cast<DWORD>(json.size()), &written, nullptr) &&
-                    written == json.size();
-    return CloseHandle(file) && ok;
+    return path.empty() || write_file(path, report_json(report));
 }
 
 // Ends the run: the findings and the summary, or the one-line reason, then the JSON.
@@ -222,11 +209,9 @@ static std::string check_list()
 // Asks the user who double-clicked the checker whether to run the live checks now.
 static bool user_wants_live()
 {
-    print("\nThe live checks type into and click a window of mimicor-check's own for about 20 seconds, and\n"
-          "stop as soon as another window comes to the front or you touch the keyboard or mouse.\n"
-          "Run them now? Type y and press Enter to run them, or just Enter to skip them: ");
-    const std::string answer = read_line();
-    return answer == "y" || answer == "Y" || answer == "yes";
+    return ask_yes("\nThe live checks type into and click a window of mimicor-check's own for about 20 seconds, and\n"
+                   "stop as soon as another window comes to the front or you touch the keyboard or mouse.\n"
+                   "Run them now? Type y and press Enter to run them, or just Enter to skip them: ");
 }
 
 // The file checks, loading and the calling probes, the environment, and the live checks if asked.
@@ -311,9 +296,6 @@ int wmain(int argc, wchar_t** argv)
     SetUnhandledExceptionFilter(crashed);
     SetConsoleCtrlHandler(console_event, TRUE);
     const int code = check(options, report, interactive);
-    if (interactive) {
-        print("\nPress Enter to close this window.");
-        read_line();
-    }
+    wait_before_closing(interactive);
     return code;
 }

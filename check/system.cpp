@@ -46,6 +46,7 @@ static SystemFunctions look_up()
     find(f.GetDpiForMonitor, shcore, "GetDpiForMonitor");
     find(f.WTSQuerySessionInformationW, wtsapi32, "WTSQuerySessionInformationW");
     find(f.WTSFreeMemory, wtsapi32, "WTSFreeMemory");
+    find(f.wine_get_version, ntdll, "wine_get_version");
     return f;
 }
 
@@ -90,4 +91,24 @@ std::string error_text(DWORD error)
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
         message.pop_back();
     return format("error %lu", error) + (message.empty() ? "" : ": " + message);
+}
+
+std::wstring program_folder()
+{
+    wchar_t path[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::wstring file = path;
+    const size_t slash = file.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? L"." : file.substr(0, slash);
+}
+
+bool write_file(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
+    return CloseHandle(file) && ok;
 }

@@ -25,6 +25,7 @@ struct SystemFunctions {
     HRESULT(WINAPI* GetDpiForMonitor)(HMONITOR, int, UINT*, UINT*);
     BOOL(WINAPI* WTSQuerySessionInformationW)(HANDLE, DWORD, int, wchar_t**, DWORD*);
     void(WINAPI* WTSFreeMemory)(void*);
+    const char*(__cdecl* wine_get_version)();  // only where Wine runs the program
 };
 
 // The table, filled on first use.
@@ -45,3 +46,9 @@ uint32_t process_integrity(HANDLE process);
 
 // Text of a system error code: "error N: the system's message".
 std::string error_text(DWORD error);
+
+// The folder this program lies in, without its last backslash.
+std::wstring program_folder();
+
+// Writes a file whole, replacing what was there; false when it cannot be written.
+bool write_file(const std::wstring& path, const std::string& bytes);

@@ -1,6 +1,8 @@
 // The kit's programs, each run alone in the runner's job object.
 #include "kit/child.h"
 
+#include "check/desktop.h"
+
 // How long a program that was ended may take to go.
 static const DWORD END_WAIT_MS = 5000;
 
@@ -48,16 +50,6 @@ static HANDLE no_input()
     return CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
 }
 
-// Dispatches the messages this thread has, so that its window stays responsive.
-static void pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
 // Seconds since a QueryPerformanceCounter reading.
 static double seconds_since(const LARGE_INTEGER& start)
 {
@@ -85,7 +77,7 @@ static void wait_for(HANDLE process, DWORD limit_ms, HANDLE stop, Ended& ended)
             ended.stopped = true;
             return;
         }
-        pump();
+        pump_for(0);  // the messages this thread has, so that its window stays responsive
     }
 }
 

@@ -12,249 +12,26 @@
 
 #include "check/console.h"
 #include "check/desktop.h"
-#include "check/diagnosis.h"
 #include "check/environment.h"
 #include "check/format.h"
 #include "check/hooks.h"
-#include "check/loading.h"
 #include "check/report.h"
 #include "check/system.h"
 #include "check/utf8.h"
 #include "kit/child.h"
 #include "kit/front.h"
 #include "kit/guard.h"
+#include "kit/options.h"
 #include "kit/results.h"
-#include "kit_tests.h"
-
-static const char* const USAGE =
-    "usage: mimicor-tests [--yes] [--require-input] [--time-limit S] [--list] [--only NAME...] [--junit FILE]\n"
-    "                     [--keep DIR]\n"
-    "  --yes            run the tests that type and click without asking first\n"
-    "  --require-input  fail, not skip, each test that types or clicks and cannot run here\n"
-    "  --time-limit     end a program still running after S seconds, and fail it (default " KIT_TIME_LIMIT_TEXT ")\n"
-    "  --list           name the tests, and which of them type and click, and run none\n"
-    "  --only           run only the tests named\n"
-    "  --junit          write the results as JUnit XML to FILE too\n"
-    "  --keep           make the work folders in DIR and keep them (else they go, but for those of failed tests)";
-
-// The most seconds --time-limit takes: a day.
-static const DWORD MAX_TIME_LIMIT_S = 24 * 60 * 60;
-
-struct Options {
-    bool yes = false;
-    bool requireInput = false;
-    DWORD timeLimit = KIT_TIME_LIMIT_S;  // seconds
-    std::wstring guard;  // the runner's process id, for the guard's own run; "" for a run of the tests
-    bool list = false;
-    bool help = false;
-    std::vector<std::string> only;
-    std::wstring junit;  // "" for none
-    std::wstring keep;   // "" for a temporary folder
-    std::string error;   // why the command line is wrong
-};
+#include "kit/test_run.h"
+#include "kit/work_folders.h"
+#include "kit_table.h"
 
 // Set by Ctrl+C and the console closing; the run stops at once, ending the program that runs.
 static HANDLE stop = nullptr;
 // Set once the run has put the desktop back and written its results.
 static HANDLE finished = nullptr;
 static volatile LONG hooks_running = 0;
-
-// Reads the seconds of --time-limit, 1 to a day; false for anything else.
-static bool parse_seconds(const std::wstring& text, DWORD& seconds)
-{
-    if (text.empty() || text.size() > 5 || text.find_first_not_of(L"0123456789") != std::wstring::npos)
-        return false;
-    seconds = static_cast<DWORD>(std::stoul(text));
-    return seconds >= 1 && seconds <= MAX_TIME_LIMIT_S;
-}
-
-// Reads the command line.
-static Options parse(int argc, wchar_t** argv)
-{
-    Options options;
-    bool names = false;     // the arguments after --only are names
-    bool awaiting = false;  // --only has named none yet
-    for (int i = 1; i < argc; ++i) {
-        const std::wstring arg = argv[i];
-        if (arg.size() < 2 || arg[0] != L'-') {
-            if (names)
-                options.only.push_back(utf8(arg));
-            else
-                options.error = "unexpected argument " + utf8(arg);
-            awaiting = false;
-            continue;
-        }
-        if (awaiting)
-            options.error = "--only names no test";
-        names = awaiting = false;
-        if (arg == L"--yes") {
-            options.yes = true;
-        } else if (arg == L"--require-input") {
-            options.requireInput = true;
-        } else if (arg == L"--time-limit" && i + 1 < argc) {
-            if (!parse_seconds(argv[++i], options.timeLimit))
-                options.error = "--time-limit takes whole seconds from 1 to 86400, not " + utf8(argv[i]);
-        } else if (arg == L"--guard" && i + 1 < argc) {
-            options.guard = argv[++i];
-        } else if (arg == L"--list") {
-            options.list = true;
-        } else if (arg == L"--only") {
-            names = awaiting = true;
-        } else if ((arg == L"--junit" || arg == L"--keep") && i + 1 < argc) {
-            (arg == L"--junit" ? options.junit : options.keep) = argv[++i];
-        } else if (arg == L"--help" || arg == L"-h") {
-            options.help = true;
-        } else {
-            options.error = "unknown option " + utf8(arg);
-        }
-    }
-    if (awaiting)
-        options.error = "--only names no test";
-    return options;
-}
-
-// The folder this program lies in, the kit's, without its last backslash.
-static std::wstring kit_folder()
-{
-    wchar_t path[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    const std::wstring file = path;
-    return file.substr(0, file.find_last_of(L"\\/"));
-}
-
-// The tests that --only names, in the kit's order, or all of them; sets error for a name the kit lacks.
-static std::vector<const KitTest*> chosen(const Options& options, std::string& error)
-{
-    std::vector<const KitTest*> tests;
-    for (const std::string& name : options.only) {
-        bool known = false;
-        for (const KitTest& test : KIT_TESTS)
-            known = known || name == test.name;
-        if (!known)
-            error = "the kit has no test named " + name + " (--list names them)";
-    }
-    for (const KitTest& test : KIT_TESTS) {
-        bool wanted = options.only.empty();
-        for (const std::string& name : options.only)
-            wanted = wanted || name == test.name;
-        if (wanted)
-            tests.push_back(&test);
-    }
-    return tests;
-}
-
-// Names every test, and which of them type and click.
-static void list(const std::vector<const KitTest*>& tests)
-{
-    for (const KitTest* test : tests)
-        print(std::string(test->name) + (test->input ? "  (types and clicks)" : "") + "\n");
-}
-
-// The command line of a test's program, in the kit's folder.
-static std::wstring command_line(const KitTest& test, const std::wstring& kit)
-{
-    std::wstring line = quote_argument(kit + L"\\" + utf16(test.program));
-    for (int i = 0; i < KIT_ARGS && test.args[i] != nullptr; ++i) {
-        std::wstring arg = utf16(test.args[i]);
-        if (arg.rfind(L"<kit>", 0) == 0) {
-            arg = kit + arg.substr(5);
-            for (wchar_t& c : arg)
-                c = c == L'/' ? L'\\' : c;
-        }
-        line += L" " + quote_argument(arg);
-    }
-    return line;
-}
-
-// Whether a file or folder is there.
-static bool exists(const std::wstring& path)
-{
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Removes a folder and everything in it.
-static void remove_tree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            const std::wstring path = folder + L"\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                remove_tree(path);
-            else
-                DeleteFileW(path.c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
-// The folder the work folders go in: DIR of --keep, else a new one in the temporary folder.
-static std::wstring work_root(const Options& options)
-{
-    if (!options.keep.empty()) {
-        CreateDirectoryW(options.keep.c_str(), nullptr);
-        return options.keep;
-    }
-    wchar_t temp[MAX_PATH] = L"";
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring root = std::wstring(temp) + L"mimicor-tests-" + std::to_wstring(GetCurrentProcessId());
-    remove_tree(root);
-    CreateDirectoryW(root.c_str(), nullptr);
-    return root;
-}
-
-// A file's bytes, its line ends as \n.
-static std::string read_text(const std::wstring& path)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
-    std::string text;
-    if (file == INVALID_HANDLE_VALUE)
-        return text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        for (DWORD i = 0; i < read; ++i)
-            if (buffer[i] != '\r')
-                text += buffer[i];
-    CloseHandle(file);
-    return text;
-}
-
-// The reason on the line a program's input guard printed as it stopped it, "" without one.
-static std::string guard_reason(const std::string& output)
-{
-    const std::string start = std::string("\n") + INPUT_STOPPED_LINE;
-    const size_t at = ("\n" + output).rfind(start);
-    if (at == std::string::npos)
-        return "";
-    const size_t end = output.find('\n', at);
-    return output.substr(at + start.size() - 1, end == std::string::npos ? std::string::npos : end - at - start.size() + 1);
-}
-
-// Why a program that ended did not pass, "" when it passed; output is what it printed.
-static std::string failure(const KitTest& test, const Ended& ended, const std::string& output, DWORD limit)
-{
-    if (!ended.started)
-        return format("it could not be started, %s", error_text(ended.error).c_str());
-    if (ended.stopped)
-        return "stopped by Ctrl+C, or the console closing, before it ended";
-    if (ended.timedOut)
-        return format("still running after %lu s, so it was ended", limit);
-    if (ended.exitCode == static_cast<DWORD>(test.exit))
-        return "";
-    const std::string guard = guard_reason(output);
-    if (ended.exitCode == INPUT_STOPPED_EXIT && !guard.empty())
-        return "stopped by its input guard: " + guard;
-    if (ended.exitCode >= 0xc0000000u)
-        return format("it crashed: exception 0x%08lx", ended.exitCode);
-    return format("exit code %lu, expected %ld", ended.exitCode, static_cast<long>(test.exit));
-}
 
 // Releases every key and button that injected input left down, once the hooks run.
 static void release_pressed()
@@ -263,75 +40,51 @@ static void release_pressed()
         release_input();
 }
 
-// Runs one program in a fresh work folder; front is the runner's window, in front, for a test that types or clicks.
-static Result run_test(const KitTest& test, const std::wstring& kit, const std::wstring& root, HWND front,
-                       DWORD limit)
+// Ctrl+C, Ctrl+Break and closing the console: the program that runs ends, and nothing stays pressed.
+static BOOL WINAPI console_event(DWORD event)
 {
-    if (!exists(kit + L"\\" + utf16(test.program)))
-        return {test.name, Verdict::Fail, 0, "missing from the kit: " + std::string(test.program), ""};
-    const std::wstring folder = root + L"\\" + utf16(test.name);
-    remove_tree(folder);
-    CreateDirectoryW(folder.c_str(), nullptr);
-    const std::wstring output_path = folder + L"\\output.txt";
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE output = CreateFileW(output_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (output == INVALID_HANDLE_VALUE)
-        return {test.name, Verdict::Fail, 0, "its work folder cannot be written, " + error_text(GetLastError()) + ": " +
-                                                 utf8(folder), ""};
-    const Ended ended = run_program(command_line(test, kit), folder, output, limit * 1000, front, stop);
-    CloseHandle(output);
-    // Ended in the middle, it may have left a key down.
-    if (ended.timedOut)
+    SetEvent(stop);
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+        end_running_program();
         release_pressed();
-    const std::string printed = read_text(output_path);
-    const std::string why = failure(test, ended, printed, limit);
-    return {test.name, why.empty() ? Verdict::Ok : Verdict::Fail, ended.seconds, why, printed};
+        WaitForSingleObject(finished, 3000);
+    }
+    return TRUE;
 }
 
-// Adds the Wine version, where Wine runs the kit.
-static void check_wine(Report& report)
+// A crash of the runner itself: its programs end with its job; what they pressed is released.
+static LONG WINAPI crashed(EXCEPTION_POINTERS*)
 {
-    typedef const char*(__cdecl * WineVersion)();
-    const WineVersion version = reinterpret_cast<WineVersion>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
-    add_check(report, ReportSection::Environment, "wine", Verdict::Ok,
-              version != nullptr ? "Wine " + std::string(version()) : "not Wine: Windows itself");
+    end_running_program();
+    release_pressed();
+    return EXCEPTION_CONTINUE_SEARCH;
 }
 
-// Whether a line the user typed says yes.
-static bool yes(const std::string& answer)
+// Reports the machine as mimicor-check does, with the Wine version and the front at the
+// start; returns whether input can arrive here.
+static InputVerdict report_machine(Report& machine, const std::wstring& kit, size_t count)
 {
-    return answer == "y" || answer == "Y" || answer == "yes";
-}
-
-// A line from standard input, a console's or a file's or pipe's; "" at its end or without one.
-static std::string read_answer()
-{
-    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD mode = 0;
-    if (GetConsoleMode(in, &mode))
-        return read_line();
-    std::string line;
-    char c;
-    DWORD read = 0;
-    while (ReadFile(in, &c, 1, &read, nullptr) && read == 1 && c != '\n')
-        if (c != '\r')
-            line += c;
-    return line;
+    print(format("mimicor-tests %s: %u tests of the kit in ", KIT_VERSION, static_cast<unsigned>(count)) +
+          utf8(kit) + "\n\n");
+    Observations seen;
+    const InputVerdict input = check_environment(machine, seen);
+    check_wine(machine);
+    check_front_start(machine);
+    print(checks_text(machine, 0));
+    return input;
 }
 
 // Says what the tests that type or click do and asks whether to run them; false on no answer.
 static bool ask(size_t count)
 {
-    print(format("\n%u of these tests type and click: for about a minute they open windows of their own, type into "
-                 "them\nand click them. Keep your hands off the keyboard and mouse meanwhile; Ctrl+C here stops the "
-                 "run and\nreleases every key and button. (--yes runs them without asking.)\n"
-                 "Run them now? Type y and press Enter to run them, or just Enter to skip them: ",
-                 static_cast<unsigned>(count)));
-    const bool answer = yes(read_answer());
-    print(answer ? "\n" : "\nThe tests that type and click are not run, and nothing is typed or clicked.\n");
-    return answer;
+    const bool yes = ask_yes(format(
+        "\n%u of these tests type and click: for about a minute they open windows of their own, type into "
+        "them\nand click them. Keep your hands off the keyboard and mouse meanwhile; Ctrl+C here stops the "
+        "run and\nreleases every key and button. (--yes runs them without asking.)\n"
+        "Run them now? Type y and press Enter to run them, or just Enter to skip them: ",
+        static_cast<unsigned>(count)));
+    print(yes ? "\n" : "\nThe tests that type and click are not run, and nothing is typed or clicked.\n");
+    return yes;
 }
 
 // Whether the runner may drive the desktop: the hooks, its window in front, its own move seen.
@@ -360,40 +113,24 @@ static std::string prove_desktop(HWND& window)
     return why;
 }
 
-// Ctrl+C, Ctrl+Break and closing the console: the program that runs ends, and nothing stays pressed.
-static BOOL WINAPI console_event(DWORD event)
+// Why the tests that type or click may not run, "" when they may: no input can arrive, no
+// one said yes, or the desktop cannot be driven; window is the runner's, once made.
+static std::string may_input_run(const Options& options, const std::vector<const KitTest*>& tests,
+                                 InputVerdict input, HWND& window)
 {
-    SetEvent(stop);
-    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
-        end_running_program();
-        release_pressed();
-        WaitForSingleObject(finished, 3000);
-    }
-    return TRUE;
-}
-
-// A crash of the runner itself: its programs end with its job; what they pressed is released.
-static LONG WINAPI crashed(EXCEPTION_POINTERS*)
-{
-    end_running_program();
-    release_pressed();
-    return EXCEPTION_CONTINUE_SEARCH;
-}
-
-// Writes the JUnit XML; false when the file cannot be written.
-static bool write_junit(const std::wstring& path, const std::vector<Result>& results, const Report& machine)
-{
-    std::vector<Property> properties;
-    for (const CheckResult& check : machine.checks)
-        properties.push_back({check.name, check.detail});
-    const std::string xml = junit_xml(results, properties);
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(file, xml.data(), static_cast<DWORD>(xml.size()), &written, nullptr) &&
-                    written == xml.size();
-    return CloseHandle(file) && ok;
+    size_t inputs = 0;
+    for (const KitTest* test : tests)
+        inputs += test->input;
+    if (inputs == 0)
+        return "";
+    std::string blocked = no_input_reason(input);
+    if (blocked.empty() && !options.yes && !ask(inputs))
+        blocked = "no one answered y to the question (--yes runs them without asking)";
+    if (blocked.empty())
+        blocked = prove_desktop(window);
+    if (blocked.empty())
+        start_guard();
+    return blocked;
 }
 
 // The longest name, for the results' column.
@@ -405,96 +142,89 @@ static size_t name_width(const std::vector<const KitTest*>& tests)
     return width;
 }
 
-// The result of one test: not run when the run was stopped or the desktop cannot be driven
-// (blocked says why; the front lost before a test blocks the rest), else run.
-static Result test_result(const KitTest& test, const std::wstring& kit, const std::wstring& root, HWND window,
-                          std::string& blocked, DWORD limit)
+// Runs the tests in order, printing each result; the work folders of those that passed go
+// unless kept.
+static std::vector<Result> run_tests(const Options& options, const std::vector<const KitTest*>& tests,
+                                     const RunPlace& place, HWND window, std::string& blocked)
 {
-    if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
-        return {test.name, Verdict::Skip, 0, "not run: the run was stopped", ""};
-    if (!test.input)
-        return run_test(test, kit, root, nullptr, limit);
-    if (!blocked.empty())
-        return {test.name, Verdict::Skip, 0, "not run: " + blocked, ""};
-    const Front front = take_front(window);
-    blocked = front.why;
-    Result result = blocked.empty() ? run_test(test, kit, root, window, limit)
-                                    : Result{test.name, Verdict::Skip, 0, "not run: " + blocked, ""};
-    result.properties.push_back({"front", front_by_name(front.by)});
-    return result;
-}
-
-// With --require-input, a test that types or clicks and did not run for want of input fails, with the same reason.
-static void require_input(Result& result, const KitTest& test, const std::string& blocked)
-{
-    if (test.input && result.verdict == Verdict::Skip && !blocked.empty() && result.reason == "not run: " + blocked)
-        result.verdict = Verdict::Fail;
-}
-
-// Runs the tests in order, after the machine's report and, for those that type or click, the question and the proof.
-static int run(const Options& options, const std::vector<const KitTest*>& tests, const std::wstring& kit)
-{
-    print(format("mimicor-tests %s: %u tests of the kit in ", KIT_VERSION, static_cast<unsigned>(tests.size())) +
-          utf8(kit) + "\n\n");
-    Report machine;
-    Observations seen;
-    const InputVerdict input = check_environment(machine, seen);
-    check_wine(machine);
-    check_front_start(machine);
-    print(checks_text(machine, 0));
-
-    size_t inputs = 0;
-    for (const KitTest* test : tests)
-        inputs += test->input;
-    std::string blocked = inputs > 0 ? no_input_reason(input) : "";
-    HWND window = nullptr;
-    if (inputs > 0 && blocked.empty() && !options.yes && !ask(inputs))
-        blocked = "no one answered y to the question (--yes runs them without asking)";
-    if (inputs > 0 && blocked.empty())
-        blocked = prove_desktop(window);
-    if (inputs > 0 && blocked.empty())
-        start_guard();
-
-    const std::wstring root = work_root(options);
     print("\nThe tests\n");
     std::vector<Result> results;
-    bool kept = !options.keep.empty();
-    unsigned not_run = 0;
     for (const KitTest* test : tests) {
-        results.push_back(test_result(*test, kit, root, window, blocked, options.timeLimit));
+        Result result = result_of(*test, place, window, blocked, options.timeLimit, stop);
+        // Ended early, a program may have left a key or button down.
+        if (test->input)
+            release_pressed();
         if (options.requireInput)
-            require_input(results.back(), *test, blocked);
-        const Result& result = results.back();
-        if (result.verdict == Verdict::Fail)
-            kept = true;
-        else if (options.keep.empty())
-            remove_tree(root + L"\\" + utf16(test->name));
-        not_run += test->input && result.reason == "not run: " + blocked;
+            require_input(result, *test, blocked);
+        if (result.verdict != Verdict::Fail && options.keep.empty())
+            remove_tree(place.root + L"\\" + utf16(test->name));
         print(result_line(result, name_width(tests)));
+        results.push_back(result);
     }
+    return results;
+}
+
+// Puts the desktop back: nothing left pressed, the hooks and the runner's window gone.
+static void put_desktop_back(HWND window)
+{
     release_pressed();
     if (hooks_running != 0)
         hooks_stop();
     if (window != nullptr)
         DestroyWindow(window);
+}
 
+// The lines after the results: the summary, where the work folders are kept, and why tests
+// that type or click did not run.
+static std::string closing_lines(const Options& options, const std::vector<const KitTest*>& tests,
+                                 const std::vector<Result>& results, const std::wstring& root, const std::string& blocked)
+{
     std::string last = "\n" + summary_line(results) + "\n";
+    bool kept = !options.keep.empty();
+    unsigned not_run = 0;
+    for (size_t i = 0; i < results.size(); ++i) {
+        kept = kept || results[i].verdict == Verdict::Fail;
+        not_run += tests[i]->input && results[i].reason == "not run: " + blocked;
+    }
     if (kept)
         last += "The work folders are kept in " + utf8(root) + "\n";
     else
         RemoveDirectoryW(root.c_str());
-    const bool stopped = WaitForSingleObject(stop, 0) == WAIT_OBJECT_0;
-    if (stopped)
-        last += "The run was stopped by Ctrl+C, or the console closing.\n";
-    else if (not_run > 0)
-        last += format("%u test%s that type%s or click%s did not run%s: ", not_run, not_run == 1 ? "" : "s",
-                       not_run == 1 ? "s" : "", not_run == 1 ? "s" : "",
-                       !options.requireInput ? "" : not_run == 1 ? ", and fails for it (--require-input)"
-                                                                 : ", and fail for it (--require-input)") +
-                blocked + "\n";
-    print(last);
+    if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
+        return last + "The run was stopped by Ctrl+C, or the console closing.\n";
+    if (not_run == 0)
+        return last;
+    const bool one = not_run == 1;
+    return last + format("%u test%s that type%s or click%s did not run%s: ", not_run, one ? "" : "s", one ? "s" : "",
+                         one ? "s" : "",
+                         !options.requireInput ? "" : one ? ", and fails for it (--require-input)"
+                                                          : ", and fail for it (--require-input)") +
+           blocked + "\n";
+}
+
+// Writes the JUnit XML, the machine as its properties; false when the file cannot be written.
+static bool write_junit(const std::wstring& path, const std::vector<Result>& results, const Report& machine)
+{
+    std::vector<Property> properties;
+    for (const CheckResult& check : machine.checks)
+        properties.push_back({check.name, check.detail});
+    return write_file(path, junit_xml(results, properties));
+}
+
+// The run: the machine's report, whether input may run, the tests, the desktop put back, the
+// summary, the files.
+static int run(const Options& options, const std::vector<const KitTest*>& tests, const std::wstring& kit)
+{
+    Report machine;
+    const InputVerdict input = report_machine(machine, kit, tests.size());
+    HWND window = nullptr;
+    std::string blocked = may_input_run(options, tests, input, window);
+    const RunPlace place = {kit, work_root(options.keep)};
+    const std::vector<Result> results = run_tests(options, tests, place, window, blocked);
+    put_desktop_back(window);
+    print(closing_lines(options, tests, results, place.root, blocked));
     // A stopped run did not pass, even when the program it stopped ended as if it had.
-    int code = stopped ? EXIT_FAILED : run_exit_code(results);
+    int code = WaitForSingleObject(stop, 0) == WAIT_OBJECT_0 ? EXIT_FAILED : run_exit_code(results);
     if (!options.junit.empty() && !write_junit(options.junit, results, machine)) {
         print("mimicor-tests: cannot write " + utf8(options.junit) + "\n");
         code = EXIT_CANNOT_CHECK;
@@ -504,20 +234,21 @@ static int run(const Options& options, const std::vector<const KitTest*>& tests,
 
 int wmain(int argc, wchar_t** argv)
 {
-    Options options = parse(argc, argv);
-    std::vector<const KitTest*> tests = chosen(options, options.error);
-    if (options.help || !options.error.empty()) {
-        print((options.error.empty() ? "" : "mimicor-tests: " + options.error + "\n") + USAGE + "\n");
+    const Options options = parse_options(argc, argv);
+    const Chosen chosen = choose_tests(options);
+    const std::string error = !options.error.empty() ? options.error : chosen.error;
+    if (options.help || !error.empty()) {
+        print((error.empty() ? "" : "mimicor-tests: " + error + "\n") + USAGE + "\n");
         return options.help ? EXIT_PASSED : EXIT_CANNOT_CHECK;
     }
     if (options.list) {
-        list(tests);
+        list_tests(chosen.tests);
         return EXIT_PASSED;
     }
     if (!options.guard.empty())
         return run_guard(options.guard);
-    const std::wstring kit = kit_folder();
-    if (!exists(kit + L"\\Mimicor.dll")) {
+    const std::wstring kit = program_folder();
+    if (!file_exists(kit + L"\\Mimicor.dll")) {
         print("mimicor-tests: cannot run: Mimicor.dll is not in " + utf8(kit) + ", the kit's folder\n");
         return EXIT_CANNOT_CHECK;
     }
@@ -529,12 +260,9 @@ int wmain(int argc, wchar_t** argv)
     SetConsoleCtrlHandler(nullptr, FALSE);
     SetConsoleCtrlHandler(console_event, TRUE);
     SetUnhandledExceptionFilter(crashed);
-    const int code = run(options, tests, kit);
+    const int code = run(options, chosen.tests, kit);
     SetEvent(finished);
     // Started by a double-click, the console would close before anyone could read it.
-    if (owns_console()) {
-        print("\nPress Enter to close this window.");
-        read_line();
-    }
+    wait_before_closing(owns_console());
     return code;
 }

@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "check/system.h"
 #include "tests/wine/harness.h"
 
-typedef const char*(__cdecl* WineVersionFn)();
 typedef HANDLE(WINAPI* SetThreadDpiAwarenessContextFn)(HANDLE);
 
 // The monitors as this thread sees them, each WIDTHxHEIGHT+LEFT+TOP, the primary first.
@@ -51,8 +51,7 @@ int main(int argc, char** argv)
     const bool wow64_expected = strcmp(arch, "win64") == 0;
     const int dpi = atoi(dpi_column);
 
-    WineVersionFn wine_version =
-        reinterpret_cast<WineVersionFn>(export_address(GetModuleHandleA("ntdll.dll"), "wine_get_version"));
+    const auto wine_version = system_functions().wine_get_version;
     const char* version = wine_version != nullptr ? wine_version() : "none";
     printf("Wine %s\n", version);
     check(atoi(version) == wine_major, "Wine major version %d, expected %d", atoi(version), wine_major);

@@ -1,5 +1,5 @@
-// The kit's tests, as kit_row() in tests/ describes them; the build writes the table,
-// KIT_TESTS, into kit_tests.h.
+// One of the kit's tests, as kit_row() in tests/ describes it; the build writes the table of
+// them all, KIT_TESTS, into kit_table.h.
 #pragma once
 
 #include <stdint.h>

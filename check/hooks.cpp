@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include <initializer_list>
+
 #include "check/system.h"
 
 static CRITICAL_SECTION state_lock;
@@ -68,19 +70,21 @@ static void note_state(const HookEvent& event)
     LeaveCriticalSection(&state_lock);
 }
 
-// Whether a process is in the admitted job.
+// Whether a process is in the admitted job. IsProcessInJob takes a handle with either query
+// right, the limited one from Windows Vista on; Wine wants the full one.
 static bool in_admitted_job(DWORD pid)
 {
     HANDLE job = admitted_job;
     if (job == nullptr)
         return false;
-    HANDLE process = OpenProcess(0x1000 /* PROCESS_QUERY_LIMITED_INFORMATION */, FALSE, pid);
-    if (process == nullptr)
-        process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pid);
     BOOL in = FALSE;
-    if (process != nullptr) {
-        IsProcessInJob(process, job, &in);
-        CloseHandle(process);
+    for (DWORD access : {static_cast<DWORD>(PROCESS_QUERY_INFORMATION), static_cast<DWORD>(0x1000)}) {
+        HANDLE process = OpenProcess(access, FALSE, pid);  // 0x1000: PROCESS_QUERY_LIMITED_INFORMATION
+        const bool asked = process != nullptr && IsProcessInJob(process, job, &in);
+        if (process != nullptr)
+            CloseHandle(process);
+        if (asked)
+            break;
     }
     return in != FALSE;
 }
@@ -106,7 +110,8 @@ static HWND press_target(const HookEvent& event)
     if (event.key)
         return GetForegroundWindow();
     const HWND under = per_monitor_aware ? WindowFromPoint(event.point) : WindowFromPhysicalPoint(event.point);
-    return GetAncestor(under, GA_ROOT);
+    const HWND root = GetAncestor(under, GA_ROOT);
+    return root != nullptr ? root : under;  // the desktop window has no root
 }
 
 // Whether an event is an injected press bound for a window that is not admitted; keeps the first.

@@ -220,11 +220,23 @@ static void check_hook(Live& live)
                  "blocked (see Diagnosis)");
 }
 
+// Whether the hooks held back a press at a click's own point: a window laid over it after the
+// guard looked. One held back elsewhere went where the DLL sent it, which the check's verdict
+// shows; the run stops at its next step all the same.
+static bool held_back_at(POINT at)
+{
+    HookEvent event;
+    HWND window;
+    const POINT physical = hook_point(at);
+    return hooks_held_back(&event, &window) && !event.key && event.point.x == physical.x &&
+           event.point.y == physical.y;
+}
+
 // Clicks or double-clicks the left button (action MIMICOR_LEFT_CLICK or MIMICOR_LEFT_DOUBLE_CLICK)
 // through _mevent@16 at a screen point, measured from the corner of the window from (the
 // screen's corner when null), when may_send allows it (front: this window must be in front),
 // and returns how many of the action's button events the hook saw, injected, at that point;
-// -1 when nothing was sent or the hooks held a press of it back.
+// -1 when nothing was sent or the hooks held a press of it back at that point.
 static int32_t click_at(Live& live, int32_t action, POINT at, HWND from, const char* before, bool front = true)
 {
     if (!may_send(live, before, &at, front))
@@ -236,7 +248,7 @@ static int32_t click_at(Live& live, int32_t action, POINT at, HWND from, const c
     HookEvent events[8];
     const uint32_t n = wait_events(expected, events, 8, 500);
     pump_for(100);
-    if (!none_held_back(live))
+    if (held_back_at(at) && !none_held_back(live))
         return -1;
     const uint32_t messages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP};
     const uint32_t matched = matching_buttons(events, n, messages, expected, at);

@@ -126,6 +126,40 @@ static bool is_own(HWND own, HWND window)
     return window != nullptr && GetWindowThreadProcessId(window, &pid) != 0 && pid == GetCurrentProcessId();
 }
 
+// The window in front, waited for while there is none, as while the front passes between
+// windows: up to half a second.
+static HWND front_window()
+{
+    HWND front = GetForegroundWindow();
+    for (int i = 0; i < 25 && front == nullptr; ++i) {
+        pump_for(20);
+        front = GetForegroundWindow();
+    }
+    return front;
+}
+
+// The guard's answer once the hooks held back an injected press, naming the press and the
+// window it would have reached (for a key with none in front then, the one in front once the
+// front has passed); Obstacle::None when they held back none.
+static InputGuard held_back_guard()
+{
+    HookEvent event;
+    HWND window;
+    if (!hooks_held_back(&event, &window))
+        return {Obstacle::None, "", name_window(nullptr)};
+    const WindowName named = name_window(window == nullptr && event.key ? front_window() : window);
+    const char* where = event.key ? "injected while another window was in front" : "injected over another window";
+    return {Obstacle::HeldBack,
+            "the hook held back " + event_text(event) + ", " + where + ": " + named.text +
+                "; no window received it, and nothing more was sent",
+            named};
+}
+
+std::string held_back_reason()
+{
+    return held_back_guard().reason;
+}
+
 InputGuard guard_input(HWND own, bool front, const POINT* at, const char* before)
 {
     HookEvent touched;
@@ -134,8 +168,12 @@ InputGuard guard_input(HWND own, bool front, const POINT* at, const char* before
                 "someone used the keyboard or mouse " + std::string(before) + ": the hook saw " + event_text(touched) +
                     ", not injected, so not sent by a program; nothing more was sent",
                 name_window(nullptr)};
-    if (front && !is_own(own, GetForegroundWindow())) {
-        const WindowName window = name_window(GetForegroundWindow());
+    const InputGuard held = held_back_guard();
+    if (held.obstacle != Obstacle::None)
+        return held;
+    const HWND in_front = front ? front_window() : nullptr;
+    if (front && !is_own(own, in_front)) {
+        const WindowName window = name_window(in_front);
         return {Obstacle::FrontWindow,
                 "another window is in front " + std::string(before) + ": " + window.text + "; nothing was sent to it",
                 window};
@@ -179,8 +217,7 @@ std::vector<Monitor> monitors()
     EnumDisplayMonitors(nullptr, nullptr, add_monitor, reinterpret_cast<LPARAM>(&found));
     auto dpi = system_functions().GetDpiForMonitor;
     auto set = system_functions().SetThreadDpiAwarenessContext;
-    const HANDLE PER_MONITOR_AWARE = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-3));
-    HANDLE before = set != nullptr ? set(PER_MONITOR_AWARE) : nullptr;
+    HANDLE before = set != nullptr ? set(per_monitor_aware_context()) : nullptr;
     std::vector<Monitor> result;
     for (auto& [handle, monitor] : found) {
         UINT x = 0, y = 0;

@@ -17,6 +17,7 @@
 enum class Obstacle : uint8_t {
     None,
     UserInput,     // the hooks saw a key or button press that no program sent
+    HeldBack,      // the hooks held back an injected press bound for another window
     FrontWindow,   // another window is in front
     CoveredPoint,  // another window lies over the click's point
 };
@@ -37,11 +38,16 @@ struct InputGuard {
 };
 
 // Whether a batch of input may go out now: the hooks (hooks_start) saw no key or button press
-// that no program sent, the program's own window is in front (unless front is false), and a
-// click's screen point, when at is given, lies on it. With own nullptr, every window of this
-// process is its own. before says what was about to go out ("before typing \"e\" of
-// \"TypeOK\""); the reason names it.
+// that no program sent and held back no injected one, the program's own window is in front
+// (unless front is false; a moment with no window in front is waited out, for half a second,
+// as the front passes between windows), and a click's screen point, when at is given, lies on
+// it. With own nullptr, every window of this process is its own. before says what was about
+// to go out ("before typing \"e\" of \"TypeOK\""); the reason names it.
 InputGuard guard_input(HWND own, bool front, const POINT* at, const char* before);
+
+// Why input stops after the hooks held back an injected press: the press and the window it
+// would have reached; "" when they held back none.
+std::string held_back_reason();
 
 // Sends the release of every key and button that injected input pressed and did not release,
 // as the hooks saw it.

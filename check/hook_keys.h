@@ -1,6 +1,7 @@
 // What the low-level hooks report, read by portable rules, so that the native tests pin them
 // as exactly as mimicor-check and the Windows tests use them: which key codes a hook may
-// report for a key sent, and which events are a hand on the keyboard or mouse.
+// report for a key sent, which events are a hand on the keyboard or mouse, and which are
+// presses a program sent.
 #pragma once
 
 #include <stdint.h>
@@ -33,5 +34,15 @@ inline bool hook_event_is_user_press(bool key, uint32_t message, uint32_t flags)
     if (key)
         return (flags & (HOOK_KEY_INJECTED | HOOK_KEY_UP)) == 0;
     return (flags & HOOK_MOUSE_INJECTED) == 0 &&
+           (message == MESSAGE_LEFT_DOWN || message == MESSAGE_RIGHT_DOWN || message == MESSAGE_MIDDLE_DOWN);
+}
+
+// Whether a hooked key or button event is a press that a program sent (injected), the kind the
+// hooks judge by where it lands. Releases never are: one without its press harms nothing.
+inline bool hook_event_is_injected_press(bool key, uint32_t message, uint32_t flags)
+{
+    if (key)
+        return (flags & (HOOK_KEY_INJECTED | HOOK_KEY_UP)) == HOOK_KEY_INJECTED;
+    return (flags & HOOK_MOUSE_INJECTED) != 0 &&
            (message == MESSAGE_LEFT_DOWN || message == MESSAGE_RIGHT_DOWN || message == MESSAGE_MIDDLE_DOWN);
 }

@@ -1,7 +1,11 @@
-// The hook thread and what it saw.
+// The hook thread, what it saw, and its judgement of injected presses.
 #include "check/hooks.h"
 
 #include <string.h>
+
+#include <initializer_list>
+
+#include "check/system.h"
 
 static CRITICAL_SECTION state_lock;
 static HookEvent recorded[4096];
@@ -16,6 +20,17 @@ static HANDLE hook_thread = nullptr;
 static DWORD hook_thread_id = 0;
 static HANDLE hooks_ready = nullptr;
 static bool hooks_set = false;
+// What the hooks admit besides this process's windows; set from any thread at any time.
+static HWND volatile admitted_window = nullptr;
+static HANDLE volatile admitted_job = nullptr;
+// The first injected press held back, and the window it would have reached.
+static bool held_back = false;
+static HookEvent first_held_back;
+static HWND held_back_window = nullptr;
+// Whether the hooks judge injected presses, or only watch.
+static volatile bool judging = true;
+// Whether the hook thread is per-monitor aware, so that WindowFromPoint takes the hooks' physical points.
+static bool per_monitor_aware = false;
 
 // Keeps one event, stamped with the time the hook saw it.
 static void keep(HookEvent event)
@@ -57,19 +72,86 @@ static void note_state(const HookEvent& event)
     LeaveCriticalSection(&state_lock);
 }
 
-// Keeps every key event.
+// Whether a process is in the admitted job. IsProcessInJob takes a handle with either query
+// right, the limited one from Windows Vista on; Wine wants the full one.
+static bool in_admitted_job(DWORD pid)
+{
+    HANDLE job = admitted_job;
+    if (job == nullptr)
+        return false;
+    BOOL in = FALSE;
+    for (DWORD access : {static_cast<DWORD>(PROCESS_QUERY_INFORMATION), static_cast<DWORD>(0x1000)}) {
+        HANDLE process = OpenProcess(access, FALSE, pid);  // 0x1000: PROCESS_QUERY_LIMITED_INFORMATION
+        const bool asked = process != nullptr && IsProcessInJob(process, job, &in);
+        if (process != nullptr)
+            CloseHandle(process);
+        if (asked)
+            break;
+    }
+    return in != FALSE;
+}
+
+// Whether a top-level window may take injected presses: this process's, the admitted
+// window, or one of the admitted job's processes.
+static bool admitted(HWND window)
+{
+    if (window == nullptr)
+        return false;
+    if (window == admitted_window)
+        return true;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    return pid == GetCurrentProcessId() || in_admitted_job(pid);
+}
+
+// The top-level window a press would reach: the one in front for a key, the one under the
+// point for a button. Nothing here waits for another thread, for LowLevelHooksTimeout:
+// WindowFromPoint sends WM_NCHITTEST only to the calling thread's windows, and this thread has none.
+static HWND press_target(const HookEvent& event)
+{
+    if (event.key)
+        return GetForegroundWindow();
+    const HWND under = per_monitor_aware ? WindowFromPoint(event.point) : WindowFromPhysicalPoint(event.point);
+    const HWND root = GetAncestor(under, GA_ROOT);
+    return root != nullptr ? root : under;  // the desktop window has no root
+}
+
+// Whether an event is an injected press bound for a window that is not admitted; keeps the first.
+static bool hold_back(const HookEvent& event)
+{
+    if (!judging || !hook_event_is_injected_press(event.key, event.message, event.flags))
+        return false;
+    const HWND target = press_target(event);
+    if (admitted(target))
+        return false;
+    EnterCriticalSection(&state_lock);
+    if (!held_back) {
+        held_back = true;
+        first_held_back = event;
+        held_back_window = target;
+    }
+    LeaveCriticalSection(&state_lock);
+    return true;
+}
+
+// Keeps every key event; a press held back reaches no window and holds nothing down.
 static LRESULT CALLBACK keyboard_hook(int code, WPARAM message, LPARAM data)
 {
     if (code == HC_ACTION) {
         const KBDLLHOOKSTRUCT* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
         const HookEvent event = {true, static_cast<uint32_t>(message), k->vkCode, k->scanCode, k->flags, {0, 0}, 0};
-        note_state(event);
+        const bool held = hold_back(event);
+        if (!held)
+            note_state(event);
         keep(event);
+        if (held)
+            return 1;
     }
     return CallNextHookEx(nullptr, code, message, data);
 }
 
-// Keeps every mouse event but moves, which it only counts when injected.
+// Keeps every mouse event but moves, which it only counts when injected; a press held back
+// reaches no window and holds nothing down.
 static LRESULT CALLBACK mouse_hook(int code, WPARAM message, LPARAM data)
 {
     if (code == HC_ACTION) {
@@ -80,8 +162,12 @@ static LRESULT CALLBACK mouse_hook(int code, WPARAM message, LPARAM data)
             injected_moves += (m->flags & LLMHF_INJECTED) != 0;
             LeaveCriticalSection(&state_lock);
         } else if (message != WM_MOUSEWHEEL && message != WM_MOUSEHWHEEL) {
-            note_state(event);
+            const bool held = hold_back(event);
+            if (!held)
+                note_state(event);
             keep(event);
+            if (held)
+                return 1;
         }
     }
     return CallNextHookEx(nullptr, code, message, data);
@@ -90,6 +176,9 @@ static LRESULT CALLBACK mouse_hook(int code, WPARAM message, LPARAM data)
 // The hook thread: sets both hooks and pumps its messages, which is when the hooks run.
 static DWORD WINAPI hook_main(void*)
 {
+    // The hooks report physical points, which a per-monitor aware thread's WindowFromPoint takes as they are.
+    auto aware = system_functions().SetThreadDpiAwarenessContext;
+    per_monitor_aware = aware != nullptr && aware(per_monitor_aware_context()) != nullptr;
     HHOOK keyboard = SetWindowsHookExA(WH_KEYBOARD_LL, keyboard_hook, GetModuleHandleA(nullptr), 0);
     HHOOK mouse = SetWindowsHookExA(WH_MOUSE_LL, mouse_hook, GetModuleHandleA(nullptr), 0);
     MSG msg;
@@ -110,6 +199,7 @@ bool hooks_start()
     InitializeCriticalSection(&state_lock);
     recorded_count = injected_moves = 0;
     user_input = false;
+    held_back = false;
     memset(key_down, 0, sizeof key_down);
     memset(button_down, 0, sizeof button_down);
     hooks_ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -168,6 +258,31 @@ void hooks_held(bool keys[256], bool buttons[3])
     LeaveCriticalSection(&state_lock);
 }
 
+void hooks_admit_window(HWND window)
+{
+    admitted_window = window;
+}
+
+void hooks_admit_job(HANDLE job)
+{
+    admitted_job = job;
+}
+
+bool hooks_held_back(HookEvent* event, HWND* window)
+{
+    EnterCriticalSection(&state_lock);
+    const bool held = held_back;
+    *event = first_held_back;
+    *window = held_back_window;
+    LeaveCriticalSection(&state_lock);
+    return held;
+}
+
 static_assert(KEY_SHIFT == VK_SHIFT && KEY_CONTROL == VK_CONTROL && KEY_MENU == VK_MENU, "winuser.h's codes");
 static_assert(KEY_LEFT_SHIFT == VK_LSHIFT && KEY_LEFT_CONTROL == VK_LCONTROL && KEY_LEFT_MENU == VK_LMENU,
               "winuser.h's codes");
+
+void hooks_watch_only()
+{
+    judging = false;
+}

@@ -180,6 +180,16 @@ static bool may_send(Live& live, const char* before, const POINT* at = nullptr, 
     return !live.stopped;
 }
 
+// Whether the batch just sent went only where it was meant to: else the hooks held back a
+// press of it from another window, and the run stops, saying so.
+static bool none_held_back(Live& live)
+{
+    const std::string why = held_back_reason();
+    if (!why.empty())
+        stop(live, why);
+    return !live.stopped;
+}
+
 // Whether the run may go on: as may_send for input that no window needs to be in front for.
 static bool may_go_on(Live& live, const char* before)
 {
@@ -202,7 +212,20 @@ static void check_hook(Live& live)
                  "blocked (see Diagnosis)");
 }
 
-// Sends an action of click_at through _mevent@16, without its guard, and counts what the hook saw.
+// Whether the hooks held back a press at a click's own point: a window laid over it after the
+// guard looked. One held back elsewhere went where the DLL sent it, which the check's verdict
+// shows; the run stops at its next step all the same.
+static bool held_back_at(POINT at)
+{
+    HookEvent event;
+    HWND window;
+    const POINT physical = hook_point(at);
+    return hooks_held_back(&event, &window) && !event.key && event.point.x == physical.x &&
+           event.point.y == physical.y;
+}
+
+// Sends an action of click_at through _mevent@16, without its guard, and counts what the hook
+// saw; -1 when the hooks held a press of it back at its point.
 static int32_t send_action(Live& live, int32_t action, POINT at, HWND from)
 {
     const POINT offset = offset_from(from, at);
@@ -212,6 +235,8 @@ static int32_t send_action(Live& live, int32_t action, POINT at, HWND from)
     HookEvent events[8];
     const uint32_t n = wait_events(expected, events, 8, 500);
     pump_for(100);
+    if (held_back_at(at) && !none_held_back(live))
+        return -1;
     const uint32_t messages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP};
     const uint32_t matched = matching_buttons(events, n, messages, expected, at);
     count_events(live.seen, expected, matched);
@@ -222,7 +247,7 @@ static int32_t send_action(Live& live, int32_t action, POINT at, HWND from)
 // through _mevent@16 at a screen point, measured from the corner of the window from (the
 // screen's corner when null), when may_send allows it (front: this window must be in front),
 // and returns how many of the action's button events the hook saw, injected, at that point;
-// -1 when nothing was sent.
+// -1 when nothing was sent or the hooks held a press of it back at that point.
 static int32_t click_at(Live& live, int32_t action, POINT at, HWND from, const char* before, bool front = true)
 {
     if (!may_send(live, before, &at, front))
@@ -286,6 +311,8 @@ static void check_calling_kevent(Live& live)
     const std::string problem = calling_problem(MIMICOR_KEVENT_NAME, live.dll.kevent, args, MIMICOR_OK);
     HookEvent events[8];
     const uint32_t n = wait_events(2, events, 8, 500);
+    if (!none_held_back(live))
+        return;
     uint32_t matched = 0;
     for (uint32_t i = 0; i < n && i < 2; ++i)
         matched += events[i].key && hook_key_is(events[i].code, VK_SHIFT) && (events[i].flags & LLKHF_INJECTED) != 0;
@@ -328,7 +355,7 @@ static uint32_t compare_keys(const HookEvent* events, uint32_t count, const KeyE
 
 // Types the word through _kevent@16, a letter at a time while may_send allows, capitals as
 // Shift combinations; fills the key events the hook should see and returns how many, or -1
-// when the run stopped before the last letter.
+// when the run stopped before the last letter or the hooks held a press of the word back.
 static int32_t type_word(Live& live, KeyEvent* expected)
 {
     uint32_t total = 0;
@@ -351,7 +378,8 @@ static int32_t type_word(Live& live, KeyEvent* expected)
             expected[total++] = {static_cast<uint32_t>(letter), true};
         }
     }
-    return static_cast<int32_t>(total);
+    pump_for(50);  // the last letter reaches the hooks
+    return none_held_back(live) ? static_cast<int32_t>(total) : -1;
 }
 
 // _kevent@16 types the word into the edit box: the hook sees each event, injected, in order.
@@ -399,7 +427,8 @@ static void check_keys_typed(Live& live)
 }
 
 // Measures HOLD_PRESSES holds of a single key from down to up as the hook sees them, each
-// press while may_send allows; returns how many it saw, or -1 when the run stopped.
+// press while may_send allows; returns how many it saw, or -1 when the run stopped (before a
+// press, or as the hooks held one back).
 static int32_t measure_holds(Live& live, double* holds)
 {
     uint32_t got = 0, matched = 0;
@@ -410,6 +439,8 @@ static int32_t measure_holds(Live& live, double* holds)
         call(live.dll.kevent, HOLD_KEY, 0, 0, MIMICOR_ONE_KEY);
         HookEvent events[8];
         const uint32_t n = wait_events(2, events, 8, 200);
+        if (!none_held_back(live))
+            return -1;
         const bool pair = n >= 2 && events[0].key && events[1].key && events[0].code == HOLD_KEY &&
                           events[1].code == HOLD_KEY && (events[0].flags & LLKHF_UP) == 0 &&
                           (events[1].flags & LLKHF_UP) != 0 && (events[0].flags & LLKHF_INJECTED) != 0 &&

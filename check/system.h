@@ -31,6 +31,12 @@ struct SystemFunctions {
 // The table, filled on first use.
 const SystemFunctions& system_functions();
 
+// DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE, for SetThreadDpiAwarenessContext.
+inline HANDLE per_monitor_aware_context()
+{
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-3));
+}
+
 // The system timer's resolutions, in 100 ns units; all 0 when they cannot be read.
 struct TimerResolution {
     uint32_t coarsest;

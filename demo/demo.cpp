@@ -7,6 +7,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "check/desktop.h"
 #include "demo/screenshot.h"
 #include "include/mimicor.h"
@@ -128,6 +130,14 @@ int main(int argc, char** argv)
     }
     MoveWindow(window, 60, 60, 760, 420, TRUE);
     pump_for(300);
+    // Notepad is the one other window the demo types and clicks into: the hooks hold back any
+    // press of its that would land elsewhere.
+    if (!hooks_start()) {
+        printf("demo: the low-level hooks could not be set\n");
+        TerminateProcess(notepad.hProcess, 1);
+        return 1;
+    }
+    hooks_admit_window(window);
 
     // The cursor: relative to this program's window (activating it), then absolutely over Notepad.
     unsigned char record[64] = {};
@@ -154,6 +164,8 @@ int main(int argc, char** argv)
     char text[256] = "";
     const DWORD waited = read_back(edit, text, sizeof text);
     pump_for(300);
+    const std::string held = held_back_reason();
+    hooks_stop();
 
     const RECT area = {40, 40, 1160, 500};
     const bool saved = save_screenshot(area, screenshot);
@@ -170,6 +182,8 @@ int main(int argc, char** argv)
     printf("cursor:     (%ld, %ld) relative to the demo window, then (%ld, %ld) absolute\n", relative.x, relative.y,
            absolute.x, absolute.y);
     printf("screenshot: %s %s\n", screenshot, saved ? "saved" : "could not be saved");
+    if (!held.empty())
+        printf("hooks:      %s\n", held.c_str());
     printf("%s\n", same ? "Notepad received exactly what was typed." : "Notepad's text differs from what was typed.");
-    return same && saved ? 0 : 1;
+    return same && saved && held.empty() ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 #include "kit/child.h"
 
 #include "check/desktop.h"
+#include "check/hooks.h"
 
 // How long a program that was ended may take to go.
 static const DWORD END_WAIT_MS = 5000;
@@ -19,6 +20,7 @@ static HANDLE job()
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
         limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
         SetInformationJobObject(handle, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+        hooks_admit_job(handle);  // the runner's hooks let its programs' presses reach their windows
     }
     return handle;
 }

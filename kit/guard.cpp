@@ -51,6 +51,8 @@ int run_guard(const std::wstring& runner)
 {
     HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, wcstoul(runner.c_str(), nullptr, 10));
     HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, ready_name(runner).c_str());
+    // It watches what the runner's programs press; the judgement of each press is theirs.
+    hooks_watch_only();
     if (process == nullptr || ready == nullptr || !hooks_start())
         return EXIT_CANNOT_CHECK;
     SetEvent(ready);

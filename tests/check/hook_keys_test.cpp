@@ -1,6 +1,7 @@
 // Which key code a low-level hook may report for a key sent: exactly the code, or for a
 // generic modifier its left-hand key, and nothing else; and which hooked events are a hand
-// on the keyboard or mouse: presses that no program sent.
+// on the keyboard or mouse (presses that no program sent), and which are presses a program
+// sent, which the hooks judge by where they land.
 #include <gtest/gtest.h>
 
 #include "check/hook_keys.h"
@@ -48,5 +49,39 @@ TEST(HookKeys, OnlyAPressNoProgramSentIsSomeoneAtTheKeyboardOrMouse)
     };
     for (const auto& row : rows)
         EXPECT_EQ(hook_event_is_user_press(row.key, row.message, row.flags), row.user)
+            << (row.key ? "key" : "mouse") << " message 0x" << std::hex << row.message << " flags 0x" << row.flags;
+}
+
+TEST(HookKeys, OnlyAnInjectedPressIsJudgedByWhereItLands)
+{
+    const uint32_t KEY_DOWN = 0x100, KEY_UP = 0x101, SYSTEM_KEY_DOWN = 0x104, SYSTEM_KEY_UP = 0x105, LEFT_UP = 0x202,
+                   RIGHT_UP = 0x205, MIDDLE_UP = 0x208, LEFT_DOUBLE = 0x203, MOVE = 0x200, WHEEL = 0x20A;
+    const struct {
+        bool key;
+        uint32_t message, flags;
+        bool judged;
+    } rows[] = {
+        {true, KEY_DOWN, 0x10, true},
+        {true, SYSTEM_KEY_DOWN, 0x30, true},            // injected, with Alt
+        {true, KEY_DOWN, 0x11, true},                   // an injected extended key
+        {true, KEY_DOWN, 0x12, true},                   // injected from a lower integrity level too
+        {true, KEY_UP, 0x90, false},                    // an injected release
+        {true, SYSTEM_KEY_UP, 0xB0, false},             // an injected release with Alt
+        {true, KEY_DOWN, 0, false},                     // a hand on the keyboard
+        {true, KEY_DOWN, 0x02, false},                  // not injected, whatever else the flags say
+        {false, 0x201, 0x01, true},
+        {false, 0x204, 0x01, true},
+        {false, 0x207, 0x01, true},
+        {false, 0x201, 0x03, true},                     // injected from a lower integrity level too
+        {false, LEFT_UP, 0x01, false},
+        {false, RIGHT_UP, 0x01, false},
+        {false, MIDDLE_UP, 0x01, false},
+        {false, LEFT_DOUBLE, 0x01, false},              // the hooks see downs, never double clicks
+        {false, MOVE, 0x01, false},
+        {false, WHEEL, 0x01, false},
+        {false, 0x201, 0, false},                       // a hand on the mouse
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(hook_event_is_injected_press(row.key, row.message, row.flags), row.judged)
             << (row.key ? "key" : "mouse") << " message 0x" << std::hex << row.message << " flags 0x" << row.flags;
 }

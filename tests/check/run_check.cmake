@@ -83,7 +83,8 @@ endif()
 
 # The checker, and what runs beside it: the thief, which takes the front once the checker's
 # window has it (thief:KEY: once the checker has pressed KEY too; thief:cover: lays a window
-# over the checker's edit box instead), or a real key press through the display's XTest once its window is there.
+# over the checker's edit box instead; thief:hook:KEY and thief:hook:cover: the same from inside
+# a low-level hook of its own, as the press is delivered), or a real key press through the display's XTest once its window is there.
 set(script "cd '${WORK_DIR}'\n")
 if(ALONGSIDE MATCHES "^thief")
     windows_path(${WORK_DIR}/thief.txt result)
@@ -339,9 +340,9 @@ endif()
 if(ALONGSIDE MATCHES "^thief")
     file(READ ${WORK_DIR}/thief.txt thief)
     message("the thief says:\n${thief}")
-    if(ALONGSIDE STREQUAL "thief:cover")
+    if(ALONGSIDE MATCHES "cover$")
         set(lines "covered: yes" "the cover never lay over the edit box with the checker's window in front, so the test proves nothing"
-            "button messages: 0" "a click reached the window over the edit box")
+            "button presses: 0" "a click reached the window over the edit box")
     else()
         set(lines "in front: yes" "the thief never took the front, so the test proves nothing"
             "edit box: \"\"" "input reached the thief's edit box")

@@ -284,6 +284,8 @@ int main(int argc, char** argv)
         printf("driver: usage: driver watch|ctrl-c|front|steal|kill COMMAND...\n");
         return 2;
     }
+    if (watching)
+        hooks_watch_only();  // it watches the runner's input and holds none of it back
     if (watching && !hooks_start()) {
         printf("driver: the low-level hooks could not be set\n");
         return 2;

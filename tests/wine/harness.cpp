@@ -33,8 +33,17 @@ void check_at(const char* file, int line, bool ok, const char* format, ...)
     fflush(stdout);
 }
 
+[[noreturn]] static void stop_input(const std::string& line, UINT code);
+
+// Whether start_input set the hooks.
+static bool input_started = false;
+
 int finish()
 {
+    // A press the hooks held back after the last guard stops the program all the same.
+    const std::string held = input_started ? held_back_reason() : "";
+    if (!held.empty())
+        stop_input(held, INPUT_STOPPED_EXIT);
     printf("%ld passed, %ld failed\n", passed, failed);
     fflush(stdout);
     return failed == 0 && passed > 0 ? 0 : 1;
@@ -118,19 +127,15 @@ void start_input()
     SetConsoleCtrlHandler(console_event, TRUE);
     SetUnhandledExceptionFilter(crashed);
     atexit(release_at_exit);
-    check(hooks_start(), "the low-level hooks are set");
+    input_started = hooks_start();
+    check(input_started, "the low-level hooks are set");
 }
 
 void guard_batch(const POINT* at, const char* before)
 {
     if (stopping != 0)
         Sleep(INFINITE);  // the thread that stops the program ends it
-    InputGuard guard = guard_input(nullptr, true, at, before);
-    // No window at all in front is the front passing between windows; it is waited out, for half a second.
-    for (int i = 0; i < 25 && guard.obstacle == Obstacle::FrontWindow && guard.window.handle == nullptr; ++i) {
-        pump_for(20);
-        guard = guard_input(nullptr, true, at, before);
-    }
+    const InputGuard guard = guard_input(nullptr, true, at, before);
     if (guard.obstacle != Obstacle::None)
         stop_input(guard.reason, INPUT_STOPPED_EXIT);
 }

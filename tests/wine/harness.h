@@ -16,7 +16,8 @@
 void check_at(const char* file, int line, bool ok, const char* format, ...);
 #define check(ok, ...) check_at(__FILE__, __LINE__, (ok), __VA_ARGS__)
 
-// Prints "N passed, N failed" and returns the process exit code.
+// Prints "N passed, N failed" and returns the process exit code; or, when the hooks held back
+// a press of this program's after its last guard, stops it as guard_batch does.
 int finish();
 
 // The loaded DLL and its exports, typed as the header types them for hosts.
@@ -28,9 +29,10 @@ struct Mimicor {
 };
 
 // A program that stops before a batch of input (another window in front or over the batch's
-// point, a key or button press that no program sent, Ctrl+C or the console closing) prints
-// INPUT_STOPPED_LINE and why, and exits with INPUT_STOPPED_EXIT (check/desktop.h). A crash
-// prints the line too, but keeps its exception code.
+// point, a key or button press that no program sent, a press of its own that the hooks held
+// back from another window, Ctrl+C or the console closing) prints INPUT_STOPPED_LINE and why,
+// and exits with INPUT_STOPPED_EXIT (check/desktop.h). A crash prints the line too, but keeps
+// its exception code.
 
 // Sets up what every program that sends input needs before its first batch: the low-level
 // hooks, which see input that no program sent and what injected input holds down; and on any
@@ -39,7 +41,8 @@ struct Mimicor {
 void start_input();
 
 // Before each batch of input: lets it go when a window of this program is in front, the window
-// under at (when given) is one of this program's and no one touched the keyboard or mouse;
+// under at (when given) is one of this program's, no one touched the keyboard or mouse and the
+// hooks held back none of its presses;
 // else prints "stopped: " and the guard's reason, releases what is down and exits with
 // INPUT_STOPPED_EXIT. before says what was about to go out: "before the mouse case \"left click\"".
 void guard_batch(const POINT* at, const char* before);

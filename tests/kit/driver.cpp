@@ -163,13 +163,26 @@ static HANDLE started_program(DWORD runner, std::string& name)
     return program;
 }
 
-// Waits up to END_WAIT_MS for every key and button to be up; the first one still down, 0 when none is.
+// The first key that injected input holds down as the driver's hooks saw it, 0 when none is.
+// (GetAsyncKeyState does not show the press under Wine while the test's window is in front.)
+static int key_held()
+{
+    bool keys[256], buttons[3];
+    hooks_held(keys, buttons);
+    for (int key = 1; key < 256; ++key)
+        if (keys[key])
+            return key;
+    return 0;
+}
+
+// Waits up to END_WAIT_MS for every key and button to be up as the system has them; the first
+// one still down, 0 when none is.
 static int key_left_down()
 {
     const DWORD start = GetTickCount();
     int left = key_down();
     while (left != 0 && GetTickCount() - start < END_WAIT_MS) {
-        Sleep(10);
+        pump_for(10);
         left = key_down();
     }
     return left;
@@ -187,7 +200,7 @@ static int kill(const std::wstring& command)
     int held = 0;
     while (held == 0 && GetTickCount() - start < HOLD_WAIT_MS &&
            WaitForSingleObject(process.hProcess, 1) == WAIT_TIMEOUT)
-        held = key_down();
+        held = key_held();
     std::string name = "(none)";
     HANDLE program = held != 0 ? started_program(process.dwProcessId, name) : nullptr;
     const bool killed = held != 0 && TerminateProcess(process.hProcess, 1);
@@ -284,9 +297,10 @@ int main(int argc, char** argv)
         printf("driver: usage: driver watch|ctrl-c|front|steal|kill COMMAND...\n");
         return 2;
     }
-    if (watching)
+    const bool hooked = watching || strcmp(mode, "kill") == 0;
+    if (hooked)
         hooks_watch_only();  // it watches the runner's input and holds none of it back
-    if (watching && !hooks_start()) {
+    if (hooked && !hooks_start()) {
         printf("driver: the low-level hooks could not be set\n");
         return 2;
     }
@@ -294,7 +308,7 @@ int main(int argc, char** argv)
                      : strcmp(mode, "ctrl-c") == 0 ? ctrl_c(command)
                      : strcmp(mode, "kill") == 0   ? kill(command)
                                                    : front(command, stealing);
-    if (watching)
+    if (hooked)
         hooks_stop();
     fflush(stdout);
     return code;

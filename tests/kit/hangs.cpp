@@ -1,15 +1,27 @@
-// A test program that hangs with a key down: presses Shift and waits, never to release it, as
-// a program stuck in the middle of a key hold. The runner must end it at its time limit, and
-// with the runner when the runner is killed, and what it held must not stay down.
+// A test program that hangs with a key down: brings a window of its own to the front, presses
+// Shift there and waits, never to release it, as a program stuck in the middle of a key hold.
+// The runner must end it at its time limit, and with the runner when the runner is killed,
+// and what it held must not stay down. (Its own window in front, the runner's hooks let the
+// press through, as they do any press of its programs into their own windows.)
 #include <windows.h>
 
 int main()
 {
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"hangs", WS_POPUP | WS_VISIBLE | WS_BORDER, 100, 100, 200,
+                                  60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    for (int i = 0; i < 100 && GetForegroundWindow() != window; ++i) {
+        SetForegroundWindow(window);
+        Sleep(20);
+    }
     INPUT input = {};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = VK_SHIFT;
     input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(VK_SHIFT, MAPVK_VK_TO_VSC));
     SendInput(1, &input, sizeof input);
-    Sleep(INFINITE);
-    return 0;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        Sleep(10);
+    }
 }

@@ -11,6 +11,7 @@ static CRITICAL_SECTION state_lock;
 static HookEvent recorded[4096];
 static uint32_t recorded_count = 0;
 static uint32_t injected_moves = 0;
+static uint32_t uninjected_moves = 0;
 static bool user_input = false;
 static HookEvent first_user_input;
 // What injected input holds down: key codes as the hook reports them, and the left, right and middle buttons.
@@ -160,6 +161,7 @@ static LRESULT CALLBACK mouse_hook(int code, WPARAM message, LPARAM data)
         if (message == WM_MOUSEMOVE) {
             EnterCriticalSection(&state_lock);
             injected_moves += (m->flags & LLMHF_INJECTED) != 0;
+            uninjected_moves += (m->flags & LLMHF_INJECTED) == 0;
             LeaveCriticalSection(&state_lock);
         } else if (message != WM_MOUSEWHEEL && message != WM_MOUSEHWHEEL) {
             const bool held = hold_back(event);
@@ -230,6 +232,7 @@ void hooks_clear()
     EnterCriticalSection(&state_lock);
     recorded_count = 0;
     injected_moves = 0;
+    uninjected_moves = 0;
     LeaveCriticalSection(&state_lock);
 }
 
@@ -237,6 +240,14 @@ uint32_t hooks_injected_moves()
 {
     EnterCriticalSection(&state_lock);
     const uint32_t n = injected_moves;
+    LeaveCriticalSection(&state_lock);
+    return n;
+}
+
+uint32_t hooks_uninjected_moves()
+{
+    EnterCriticalSection(&state_lock);
+    const uint32_t n = uninjected_moves;
     LeaveCriticalSection(&state_lock);
     return n;
 }

@@ -38,6 +38,10 @@ void hooks_clear();
 // The injected mouse moves seen since the last clear.
 uint32_t hooks_injected_moves();
 
+// The mouse moves that no program injected, seen since the last clear: a hand on the mouse,
+// or under Wine, the X server handing a placement of the cursor back late.
+uint32_t hooks_uninjected_moves();
+
 // Whether a key or button press that no program sent (not injected: a hand on the keyboard
 // or mouse) was seen since the hooks started; copies the first into event. Moves and
 // releases do not count.

@@ -241,25 +241,41 @@ static const DragCase DRAG_CASES[] = {
     {"one step", 0, 3, 1},
 };
 
-// The README's drag, from a window that is not in front, selects exactly the characters between the points.
+// How often a drag is played while moves that no program injected came during it.
+static const int DRAG_ATTEMPTS = 5;
+
+// The README's drag, from a window that is not in front, selects exactly the characters
+// between the points. The edit control ends its selection at the last move before the
+// release. Under Wine, on a busy scaled display, the X server hands placements of the cursor
+// back late, as moves that no program injected, and one at an earlier step can land just
+// before the release: a drag that falls short while such moves came is played again, as
+// after a hand on the mouse. (On Windows a placement comes back as no move at all.)
 static void check_drag(const Mimicor& mimicor)
 {
     for (const DragCase& c : DRAG_CASES) {
         const std::string before = std::string("before the drag \"") + c.name + "\"";
-        guard_batch(nullptr, before.c_str());
-        check(reset_desktop(), "%s: the front window is not in front", c.name);
-        SendMessageA(edit, EM_SETSEL, 0, 0);
-        const POINT from = character_point(c.from), to = character_point(c.to);
-        guard_batch(&from, before.c_str());
-        guard_batch(&to, before.c_str());
-        drag(mimicor.mevent, mimicor.mspos, from, to, c.steps);
         const uint32_t low = c.from < c.to ? c.from : c.to, high = c.from < c.to ? c.to : c.from;
         DWORD start = 0, end = 0;
-        wait_until([&] {
+        for (int attempt = 1;; ++attempt) {
+            guard_batch(nullptr, before.c_str());
+            check(reset_desktop(), "%s: the front window is not in front", c.name);
+            SendMessageA(edit, EM_SETSEL, 0, 0);
+            const POINT from = character_point(c.from), to = character_point(c.to);
+            guard_batch(&from, before.c_str());
+            guard_batch(&to, before.c_str());
+            hooks_clear();
+            drag(mimicor.mevent, mimicor.mspos, from, to, c.steps);
+            wait_until([&] {
+                selection(&start, &end);
+                return start == low && end == high;
+            });
             selection(&start, &end);
-            return start == low && end == high;
-        });
-        selection(&start, &end);
+            const uint32_t handed_back = hooks_uninjected_moves();
+            if ((start == low && end == high) || handed_back == 0 || attempt == DRAG_ATTEMPTS)
+                break;
+            printf("%s: selected %lu..%lu while %u moves that no program injected came; played again\n", c.name,
+                   start, end, handed_back);
+        }
         check(GetForegroundWindow() == edit, "%s: the press did not bring the edit control to the front", c.name);
         check(start == low && end == high, "%s: selected %lu..%lu, expected %u..%u", c.name, start, end, low, high);
     }

@@ -7,7 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "check/desktop.h"
+#include "desktop/desktop.h"
 #include "demo/screenshot.h"
 #include "include/mimicor.h"
 

@@ -3,7 +3,7 @@
 // on the keyboard or mouse: presses that no program sent.
 #include <gtest/gtest.h>
 
-#include "check/hook_keys.h"
+#include "desktop/hook_keys.h"
 
 TEST(HookKeys, AGenericModifierMayComeAsItsLeftHandKeyAndNothingElse)
 {

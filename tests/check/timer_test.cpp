@@ -2,7 +2,7 @@
 // verdict on a measured hold, on every kind of Windows as the facts that describe it.
 #include <gtest/gtest.h>
 
-#include "check/timer.h"
+#include "checks/timer.h"
 
 TEST(Timer, IsPerProcessFromWindows10Version2004)
 {

@@ -15,8 +15,8 @@
 
 #include <string>
 
-#include "check/desktop.h"
-#include "check/hooks.h"
+#include "desktop/desktop.h"
+#include "desktop/hooks.h"
 
 static const int SAW_WHAT_MUST_NOT_BE = 100;
 // How long a test may take to hold a key down.

@@ -2,7 +2,7 @@
 // removes its 16 bytes of arguments and keeps EBX, ESI, EDI and EBP.
 #include <stdio.h>
 
-#include "check/probe.h"
+#include "checks/probe.h"
 #include "tests/cases/cursor.h"
 #include "tests/cases/key.h"
 #include "tests/cases/mouse.h"

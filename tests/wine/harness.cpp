@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "check/expected.h"
+#include "checks/expected.h"
 #include "tests/cases/recorder.h"
 
 // Counted from any thread.

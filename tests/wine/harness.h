@@ -1,6 +1,6 @@
 // What every Windows test program shares: counted checks, loading the DLL as a host
 // does, the recording imports, and the low-level input hooks and desktop helpers of
-// check/desktop.h.
+// desktop/desktop.h.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +9,7 @@
 
 #include <initializer_list>
 
-#include "check/desktop.h"
+#include "desktop/desktop.h"
 #include "include/mimicor.h"
 
 // Records a check; prints it, with the file and line it stands at, when it fails.

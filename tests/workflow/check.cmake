@@ -178,7 +178,7 @@ function(workflow_problems file var run_var)
 endfunction()
 
 # The checker's lines use only options that mimicor-check reads.
-file(STRINGS ${SOURCE_DIR}/check/main.cpp option_lines REGEX "arg == L\"--[a-z]+\"")
+file(STRINGS ${SOURCE_DIR}/mimicor-check/main.cpp option_lines REGEX "arg == L\"--[a-z]+\"")
 string(REGEX MATCHALL "--[a-z]+" options "${option_lines}")
 foreach(command ${COMMANDS})
     string(REGEX MATCHALL " --[a-z]+" given " ${command}")

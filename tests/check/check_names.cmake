@@ -14,9 +14,9 @@ foreach(section ${listed_sections})
     message("${section}: ${listed_${section}}")
 endforeach()
 
-# The README's table under "When input does not arrive": a row a section, in the list's order,
+# The zip README's table of checks: a row a section, in the list's order,
 # whose second column names the section's checks in backquotes, in order.
-readme_section(${SOURCE_DIR}/release/README.md "## When input does not arrive" text)
+readme_table(${SOURCE_DIR}/release/README.md checks-table text)
 string(REGEX MATCHALL "\n\\| [^|\n]+ \\| [^|\n]*`[^|\n]+ \\|" rows "${text}")
 set(readme_sections)
 foreach(row ${rows})

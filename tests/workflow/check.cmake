@@ -196,8 +196,8 @@ if(problems)
 endif()
 message("the workflow is valid, and runs on Windows only the kit's commands: ${run}")
 
-# The README shows the lines the workflow runs on Windows, in its second block under "On Windows itself".
-readme_block(${SOURCE_DIR}/README.md "## On Windows itself" 1 shown)
+# The README shows the lines the workflow runs on Windows, in the block after its marker.
+readme_block(${SOURCE_DIR}/README.md windows-lines 0 shown)
 string(STRIP "${shown}" shown)
 string(REPLACE "\n" ";" shown "${shown}")
 if(NOT "${shown}" STREQUAL "${run}")

@@ -95,7 +95,7 @@ elseif(ALONGSIDE STREQUAL "keypress")
     string(APPEND script "(export DISPLAY=${display}; timeout 60 xdotool search --sync --name 'mimicor-check: live checks' "
         ">/dev/null && sleep 1 && xdotool key Shift_L) </dev/null >keypress.log 2>&1 &\n")
 endif()
-# On a desktop of its own, the checker is started by other_desktop, which takes its Windows path.
+# On a desktop of its own, the checker is started by start_on_other_desktop, which takes its Windows path.
 # LINE: the line as typed in the kit's folder, a fresh unzip; its --json FILE lies there.
 set(command ${CHECKER} ${args})
 if(OTHER_DESKTOP)
@@ -345,5 +345,5 @@ endif()
 
 # No key or button is left down.
 if(NO_KEY_DOWN)
-    expect_no_key_down(${CONSOLE_TEST} "the checker ended")
+    expect_no_key_down(${CONSOLE_DRIVER} "the checker ended")
 endif()

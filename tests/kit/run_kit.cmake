@@ -19,7 +19,7 @@
 #   DRIVE      the driver (DRIVER) runs it: watch, and nothing may type, click, or move the cursor or
 #              the front; ctrl-c, in a console of its own, with Ctrl+C there while a key is down; or
 #              front, while a window of the driver's keeps the front
-#   KEYS_UP    after the run no key or button is down, as console_test (CONSOLE_TEST) sees
+#   KEYS_UP    after the run no key or button is down, as console_driver (CONSOLE_DRIVER) sees
 #   KEEP       with --keep: the work folder of each test that ran, passed or not, is kept, with
 #              its output, and none of a test that did not run
 #   LINE       a regular expression that a line of its output must match
@@ -221,7 +221,7 @@ if(seen AND NOT out MATCHES "\n${seen}\n")
 endif()
 if(KEYS_UP)
     include(${CMAKE_CURRENT_LIST_DIR}/../run_helpers.cmake)
-    expect_no_key_down(${CONSOLE_TEST} "the run")
+    expect_no_key_down(${CONSOLE_DRIVER} "the run")
 endif()
 
 # The JUnit XML parses and names each test once, in order, with the element its verdict calls for.

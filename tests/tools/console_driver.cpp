@@ -1,13 +1,13 @@
 // mimicor-check in a console of its own, as a double-click from Explorer starts it, driven
 // through that console: what it shows, the input it reads, and Ctrl+C.
-//   console_test double-click CHECKER    asks before the live checks; Enter skips them, and it
+//   console_driver double-click CHECKER    asks before the live checks; Enter skips them, and it
 //                                         waits for Enter before it closes
-//   console_test ctrl-c CHECKER JSON      Ctrl+C in the middle of a key hold stops the live checks:
+//   console_driver ctrl-c CHECKER JSON      Ctrl+C in the middle of a key hold stops the live checks:
 //                                         no key is left down and the cursor is back
-//   console_test ctrl-c-program PROGRAM   Ctrl+C while a test program of the harness holds a key
+//   console_driver ctrl-c-program PROGRAM   Ctrl+C while a test program of the harness holds a key
 //                                         down: it says so, exits with INPUT_STOPPED_EXIT and
 //                                         leaves no key down
-//   console_test keys-up                  no key or mouse button is down
+//   console_driver keys-up                  no key or mouse button is down
 #include <stdio.h>
 #include <string.h>
 
@@ -251,6 +251,6 @@ int main()
         const bool down = key_down(&key); // before the message reads key
         check(!down, "key 0x%02x is down", key);
     } else
-        check(false, "usage: console_test double-click CHECKER, ctrl-c CHECKER JSON, ctrl-c-program PROGRAM, or keys-up");
+        check(false, "usage: console_driver double-click CHECKER, ctrl-c CHECKER JSON, ctrl-c-program PROGRAM, or keys-up");
     return finish();
 }

@@ -1,10 +1,10 @@
 // Runs the test kit's runner as a person would and watches the desktop meanwhile, with
 // low-level hooks of its own.
-//   driver watch COMMAND...    the run must send no input: nothing injected (no key, button or
+//   kit_driver watch COMMAND...    the run must send no input: nothing injected (no key, button or
 //                              mouse move), the cursor and the foreground window where they were
-//   driver ctrl-c COMMAND...   the command runs in a console of its own and gets Ctrl+C there
+//   kit_driver ctrl-c COMMAND...   the command runs in a console of its own and gets Ctrl+C there
 //                              while a test holds a key down: afterwards no key may be down
-//   driver front COMMAND...    a window of the driver's own takes the front back whenever it
+//   kit_driver front COMMAND...    a window of the driver's own takes the front back whenever it
 //                              loses it, while the command runs
 // Prints what it saw and exits with the command's exit code, or with 100 when it saw what
 // must not be.

@@ -1,7 +1,7 @@
 // Starts a program on a desktop of its own, as a service or a scheduled task may start a host:
 // a desktop of the same window station that is not the input desktop, so that nothing the
 // program sends arrives. Its standard handles are this program's; the exit code is its own.
-//   other_desktop PROGRAM [ARGUMENTS...]
+//   start_on_other_desktop PROGRAM [ARGUMENTS...]
 #include <windows.h>
 
 #include <stdio.h>

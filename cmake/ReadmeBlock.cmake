@@ -1,21 +1,30 @@
-# readme_after(README HEADING VAR): README's text from the line HEADING on; fails when there is none.
-function(readme_after readme heading var)
+# The parts of a README that a test reads each stand after a marker line that names them and
+# what reads them, "<!-- KEY: read by ... -->", so that headings can change freely.
+
+# readme_after(README KEY VAR): README's text after the marker line of KEY; fails when there is none.
+function(readme_after readme key var)
     file(READ ${readme} text)
-    string(FIND "${text}" "\n${heading}\n" at)
+    string(FIND "${text}" "\n<!-- ${key}: read by " at)
     if(at EQUAL -1)
-        message(FATAL_ERROR "${readme} has no heading \"${heading}\"")
+        message(FATAL_ERROR "${readme} has no marker \"<!-- ${key}: read by ... -->\"")
     endif()
     string(SUBSTRING "${text}" ${at} -1 text)
+    string(FIND "${text}" "-->\n" end)
+    math(EXPR end "${end} + 3")
+    string(SUBSTRING "${text}" ${end} -1 text)
     set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# readme_section(README HEADING VAR): the section under the "## " line HEADING, up to the next such line.
-function(readme_section readme heading var)
-    readme_after(${readme} "${heading}" text)
-    string(LENGTH "\n${heading}\n" length)
-    string(SUBSTRING "${text}" ${length} -1 text)
-    string(REGEX REPLACE "\n## .*$" "" text "${text}")
-    set(${var} "${text}" PARENT_SCOPE)
+# readme_table(README KEY VAR): the table after the marker of KEY, its lines each after a newline.
+function(readme_table readme key var)
+    readme_after(${readme} "${key}" text)
+    string(REGEX MATCH "^\n*(\\|[^\n]*\n)+" table "${text}")
+    if(table STREQUAL "")
+        message(FATAL_ERROR "${readme} has no table after the marker of ${key}")
+    endif()
+    string(STRIP "${table}" table)
+    set(table "\n${table}\n")
+    set(${var} "${table}" PARENT_SCOPE)
 endfunction()
 
 # readme_next_block(TEXT_VAR FOUND_VAR INFO_VAR BLOCK_VAR): takes the first code block out
@@ -45,22 +54,22 @@ function(readme_next_block text_var found_var info_var block_var)
     set(${text_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# readme_block(README HEADING INDEX VAR): the lines of code block INDEX (0 is the first)
-# after the line HEADING in README, without the fences, each ending in a newline.
-# Run as a script with -D README= -D HEADING= -D INDEX= -D OUT=, writes that block to OUT.
-function(readme_block readme heading index var)
-    readme_after(${readme} "${heading}" text)
+# readme_block(README KEY INDEX VAR): the lines of code block INDEX (0 is the first) after
+# the marker of KEY in README, without the fences, each ending in a newline.
+# Run as a script with -D README= -D KEY= -D INDEX= -D OUT=, writes that block to OUT.
+function(readme_block readme key index var)
+    readme_after(${readme} "${key}" text)
     foreach(skip RANGE ${index})
         readme_next_block(text found info block)
         if(NOT found)
-            message(FATAL_ERROR "${readme} has no code block ${index} after \"${heading}\"")
+            message(FATAL_ERROR "${readme} has no code block ${index} after the marker of ${key}")
         endif()
     endforeach()
     set(${var} "${block}" PARENT_SCOPE)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-    readme_block(${README} "${HEADING}" ${INDEX} block)
+    readme_block(${README} "${KEY}" ${INDEX} block)
     file(WRITE ${OUT}.new "${block}")
     configure_file(${OUT}.new ${OUT} COPYONLY)
     file(REMOVE ${OUT}.new)

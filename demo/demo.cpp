@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "check/desktop.h"
+#include "desktop/desktop.h"
 #include "demo/screenshot.h"
 #include "include/mimicor.h"
 

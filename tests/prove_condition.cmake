@@ -10,8 +10,14 @@ if(failed)
     message(FATAL_ERROR "scripts/wine-desktop fields ${CONDITION}: ${fields}")
 endif()
 separate_arguments(fields)
-execute_process(COMMAND ${WINE_DESKTOP} exec ${STATE} ${PROOF} ${fields} RESULT_VARIABLE code OUTPUT_VARIABLE out
-    ERROR_VARIABLE out)
+# Into a file, not a pipe: a Wine process that the proof starts (the prefix's explorer, when
+# the Wine server had gone quiet and starts again) inherits it and would keep a pipe open
+# until the condition stops.
+get_filename_component(folder ${STATE} DIRECTORY)
+set(output ${folder}/proof-against-${CONDITION}.txt)
+execute_process(COMMAND ${WINE_DESKTOP} exec ${STATE} ${PROOF} ${fields} RESULT_VARIABLE code OUTPUT_FILE ${output}
+    ERROR_FILE ${output})
+file(READ ${output} out)
 string(REPLACE "\r" "" out "${out}")
 message("${out}")
 

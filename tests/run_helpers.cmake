@@ -12,10 +12,10 @@ function(write_run_script script)
     file(WRITE ${WORK_DIR}/run.sh "${script}${quoted}\ncode=$?\nwait\nexit $code\n")
 endfunction()
 
-# expect_no_key_down(CONSOLE_TEST AFTER): fails when CONSOLE_TEST keys-up finds a key or button
+# expect_no_key_down(CONSOLE_DRIVER AFTER): fails when CONSOLE_DRIVER keys-up finds a key or button
 # down on the condition's desktop; AFTER says after what ("the run", "the checker ended").
-function(expect_no_key_down console_test after)
-    execute_process(COMMAND ${WINE_DESKTOP} exec ${STATE} ${console_test} keys-up
+function(expect_no_key_down console_driver after)
+    execute_process(COMMAND ${WINE_DESKTOP} exec ${STATE} ${console_driver} keys-up
         OUTPUT_VARIABLE keys ERROR_VARIABLE keys RESULT_VARIABLE keys_code TIMEOUT 60)
     if(NOT keys_code EQUAL 0)
         message(FATAL_ERROR "after ${after}: ${keys}")

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "check/pe.h"
+#include "pe/pe.h"
 
 // Overwrites bytes at a file offset; false when they do not fit.
 static bool put(std::vector<uint8_t>& bytes, uint32_t offset, const void* data, uint32_t size)

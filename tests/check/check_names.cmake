@@ -14,9 +14,9 @@ foreach(section ${listed_sections})
     message("${section}: ${listed_${section}}")
 endforeach()
 
-# The README's table under "When input does not arrive": a row a section, in the list's order,
+# The zip README's table of checks: a row a section, in the list's order,
 # whose second column names the section's checks in backquotes, in order.
-readme_section(${SOURCE_DIR}/release/README.md "## When input does not arrive" text)
+readme_table(${SOURCE_DIR}/release/README.md checks-table text)
 string(REGEX MATCHALL "\n\\| [^|\n]+ \\| [^|\n]*`[^|\n]+ \\|" rows "${text}")
 set(readme_sections)
 foreach(row ${rows})
@@ -44,12 +44,11 @@ endif()
 message("the zip README's table of checks names those of mimicor-check --list-checks")
 
 # check_test's rows. A check is skipped or warns only under its own name, so every name a row
-# expects to be skipped or to warn is a listed check. Live checks are reported only with --live;
-# a live run that stops skips every check after the one it stopped at, up to the last, which puts
-# the desktop back, and one that never starts skips them all.
-include(${ROWS})
-list(GET listed_live -1 last)
+# expects to be skipped or to warn is a listed check. Live checks are reported only with --live,
+# and a row names none of them as skipped: it says LIVE_SKIPPED or LIVE_STOPS_AT, which take
+# the names from the checker's list, so a new live check needs no row changed.
 string(REPLACE ";" "|" live_names "${listed_live}")
+include(${ROWS})
 foreach(row ${CHECK_ROWS})
     foreach(name ${${row}_SKIPS} ${${row}_WARNS})
         if(NOT name IN_LIST every)
@@ -58,25 +57,13 @@ foreach(row ${CHECK_ROWS})
     endforeach()
     set(live_skips ${${row}_SKIPS})
     list(FILTER live_skips INCLUDE REGEX "^(${live_names})$")
-    if(NOT live_skips OR ${row}_ANY_SKIPS)
-        continue()
+    if(live_skips)
+        message(FATAL_ERROR "check_test(${row}) names the live checks ${live_skips} as skipped: "
+            "LIVE_SKIPPED or LIVE_STOPS_AT says which, from mimicor-check --list-checks")
     endif()
-    if(NOT ${row}_LIVE)
-        message(FATAL_ERROR "check_test(${row}) skips ${live_skips}, which without LIVE are not reported at all")
-    endif()
-    list(GET live_skips 0 first)
-    if(last IN_LIST live_skips)
-        set(expected ${listed_live})
-        set(why "a run that skips ${last} never started, and skips every live check")
-    else()
-        list(FIND listed_live ${first} from)
-        list(LENGTH listed_live count)
-        math(EXPR length "${count} - 1 - ${from}")
-        list(SUBLIST listed_live ${from} ${length} expected)
-        set(why "a run that stops before ${first} skips every live check from there on but ${last}")
-    endif()
-    if(NOT "${live_skips}" STREQUAL "${expected}")
-        message(FATAL_ERROR "check_test(${row}) skips the live checks\n  ${live_skips}\n${why}:\n  ${expected}")
+    set(stops_at ${${row}_LIVE_STOPS_AT})
+    if(stops_at AND NOT stops_at IN_LIST listed_live)
+        message(FATAL_ERROR "check_test(${row}) stops at ${stops_at}, which mimicor-check --list-checks does not name")
     endif()
 endforeach()
 message("check_test's rows expect the checks of mimicor-check --list-checks")

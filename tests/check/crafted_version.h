@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "check/pe.h"
+#include "pe/pe.h"
 
 // Where the headers go, and the section's data: .rsrc at RVA 0x1000, file offset 0x200.
 const uint32_t CRAFTED_PE_AT = 0x40;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "check/diagnosis.h"
+#include "checks/diagnosis.h"
 
 // A live run on Windows 10 22H2 where everything arrived.
 static Observations healthy()

@@ -4,7 +4,7 @@
 // sent, which the hooks judge by where they land.
 #include <gtest/gtest.h>
 
-#include "check/hook_keys.h"
+#include "desktop/hook_keys.h"
 
 TEST(HookKeys, AGenericModifierMayComeAsItsLeftHandKeyAndNothingElse)
 {

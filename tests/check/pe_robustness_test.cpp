@@ -13,8 +13,8 @@
 #include <map>
 #include <random>
 
-#include "check/file_check.h"
-#include "check/sha256.h"
+#include "checks/file_check.h"
+#include "pe/sha256.h"
 #include "tests/check/read_everything.h"
 #include "tests/check/crafted_version.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "check/file_check.h"
+#include "checks/file_check.h"
 
 // Runs every reader over the bytes and the file checks after them; returns the checks' report.
 inline Report read_everything(const std::vector<uint8_t>& bytes)

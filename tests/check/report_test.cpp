@@ -1,8 +1,8 @@
 // The report: exit codes, the text layout the tests and users read, JSON escaping, UTF-8.
 #include <gtest/gtest.h>
 
-#include "check/report.h"
-#include "check/utf8.h"
+#include "checks/report.h"
+#include "text/utf8.h"
 
 // A report holding one check per verdict given.
 static Report with(std::initializer_list<Verdict> verdicts)

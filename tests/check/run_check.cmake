@@ -96,7 +96,7 @@ elseif(ALONGSIDE STREQUAL "keypress")
     string(APPEND script "(export DISPLAY=${display}; timeout 60 xdotool search --sync --name 'mimicor-check: live checks' "
         ">/dev/null && sleep 1 && xdotool key Shift_L) </dev/null >keypress.log 2>&1 &\n")
 endif()
-# On a desktop of its own, the checker is started by other_desktop, which takes its Windows path.
+# On a desktop of its own, the checker is started by start_on_other_desktop, which takes its Windows path.
 # LINE: the line as typed in the kit's folder, a fresh unzip; its --json FILE lies there.
 set(command ${CHECKER} ${args})
 if(OTHER_DESKTOP)
@@ -172,9 +172,27 @@ if(REPLACED)
     endforeach()
 endif()
 
+# The live checks a row expects skipped, by the checker's own list: all of them when they never
+# start, or when they stop at one, every one after it but the last, which puts the desktop back.
+string(REPLACE "," ";" SKIPS "${SKIPS}")
+if(LIVE_SKIPPED OR LIVE_STOPS_AT)
+    check_list(listed)
+    set(live_skips ${listed_live})
+    if(LIVE_STOPS_AT)
+        list(FIND listed_live ${LIVE_STOPS_AT} at)
+        list(LENGTH listed_live count)
+        if(at EQUAL -1)
+            message(FATAL_ERROR "LIVE_STOPS_AT ${LIVE_STOPS_AT}: mimicor-check --list-checks names no such live check")
+        endif()
+        math(EXPR from "${at} + 1")
+        math(EXPR length "${count} - 1 - ${from}")
+        list(SUBLIST listed_live ${from} ${length} live_skips)
+    endif()
+    list(APPEND SKIPS ${live_skips})
+endif()
+
 # The live check on a monitor at negative coordinates runs only where the desktop has one:
 # elsewhere it must say that it did not run.
-string(REPLACE "," ";" SKIPS "${SKIPS}")
 if(LIVE AND NOT NEGATIVE_MONITOR)
     string(REPLACE "cursor-negative" "" FAILS "${FAILS}")
     string(REGEX REPLACE ",,+" "," FAILS "${FAILS}")
@@ -366,5 +384,5 @@ endif()
 
 # No key or button is left down.
 if(NO_KEY_DOWN)
-    expect_no_key_down(${CONSOLE_TEST} "the checker ended")
+    expect_no_key_down(${CONSOLE_DRIVER} "the checker ended")
 endif()

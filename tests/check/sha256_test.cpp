@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "check/sha256.h"
+#include "pe/sha256.h"
 
 struct Vector {
     std::string message;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "check/timer.h"
+#include "checks/timer.h"
 
 TEST(Timer, IsPerProcessFromWindows10Version2004)
 {

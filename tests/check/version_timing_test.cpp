@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "check/file_check.h"
+#include "checks/file_check.h"
 #include "tests/check/crafted_version.h"
 
 // The file checks' verdict on the version resource of a file.

@@ -9,8 +9,8 @@
 #include <iterator>
 #include <regex>
 
-#include "check/expected.h"
-#include "check/pe.h"
+#include "checks/expected.h"
+#include "pe/pe.h"
 #include "tests/image/import_library.h"
 
 static std::string dll_path, pdb_path, package, source_dir, build_dir, msvc_lib;

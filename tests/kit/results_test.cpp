@@ -2,7 +2,7 @@
 // exactly as mimicor-tests prints and writes them.
 #include <gtest/gtest.h>
 
-#include "kit/results.h"
+#include "mimicor-tests/results.h"
 
 struct LastLinesCase {
     const char* output;

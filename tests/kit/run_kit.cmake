@@ -28,7 +28,7 @@
 #              key is down, after which its program must be gone and no key down. Or
 #              other-desktop: OTHER_DESKTOP starts it on a desktop of its own
 #   THIEF      the thief, started beside it with the arguments THIEF_ARGS (separated by commas)
-#   KEYS_UP    after the run no key or button is down, as console_test (CONSOLE_TEST) sees
+#   KEYS_UP    after the run no key or button is down, as console_driver (CONSOLE_DRIVER) sees
 #   KEEP       with --keep: the work folder of each test that ran, passed or not, is kept, with
 #              its output, and none of a test that did not run
 #   LINE       a regular expression that a line of its output must match
@@ -275,7 +275,7 @@ if(seen AND NOT out MATCHES "\n${seen}\n")
     message(FATAL_ERROR "the driver did not see what it must:\n  ${seen}")
 endif()
 if(KEYS_UP)
-    expect_no_key_down(${CONSOLE_TEST} "the run")
+    expect_no_key_down(${CONSOLE_DRIVER} "the run")
 endif()
 
 # The JUnit XML parses and names each test once, in order, with the element its verdict calls for.

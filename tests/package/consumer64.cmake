@@ -26,7 +26,7 @@ if(result EQUAL 0 OR at EQUAL -1)
 endif()
 
 # The zip README shows the same words.
-readme_block(${SOURCE_DIR}/release/README.md "### CMake" 2 shown)
+readme_block(${SOURCE_DIR}/release/README.md cmake-blocks 2 shown)
 string(FIND "${shown}" "MimicorConfig.cmake, version: ${version}\n" at)
 if(at EQUAL -1)
     message(FATAL_ERROR "the zip README's refusal is not the version file's:\n${shown}")

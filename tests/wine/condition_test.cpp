@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "check/system.h"
+#include "desktop/system.h"
 #include "tests/wine/harness.h"
 
 typedef HANDLE(WINAPI* SetThreadDpiAwarenessContextFn)(HANDLE);

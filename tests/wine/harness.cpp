@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "check/expected.h"
+#include "checks/expected.h"
 #include "tests/cases/recorder.h"
 
 // Counted from any thread.

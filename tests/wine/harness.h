@@ -1,6 +1,6 @@
 // What every Windows test program shares: counted checks, loading the DLL as a host
 // does, the recording imports, and the low-level input hooks and desktop helpers of
-// check/desktop.h.
+// desktop/desktop.h.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +9,7 @@
 
 #include <initializer_list>
 
-#include "check/desktop.h"
+#include "desktop/desktop.h"
 #include "include/mimicor.h"
 
 // Records a check; prints it, with the file and line it stands at, when it fails.
@@ -31,7 +31,7 @@ struct Mimicor {
 // A program that stops before a batch of input (another window in front or over the batch's
 // point, a key or button press that no program sent, a press of its own that the hooks held
 // back from another window, Ctrl+C or the console closing) prints INPUT_STOPPED_LINE and why,
-// and exits with INPUT_STOPPED_EXIT (check/desktop.h). A crash prints the line too, but keeps
+// and exits with INPUT_STOPPED_EXIT (desktop/desktop.h). A crash prints the line too, but keeps
 // its exception code.
 
 // Sets up what every program that sends input needs before its first batch: the low-level

@@ -338,7 +338,7 @@ function(workflow_problems file linted var run_var)
 endfunction()
 
 # The checker's lines use only options that mimicor-check reads.
-file(STRINGS ${SOURCE_DIR}/check/main.cpp option_lines REGEX "arg == L\"--[a-z]+\"")
+file(STRINGS ${SOURCE_DIR}/mimicor-check/main.cpp option_lines REGEX "arg == L\"--[a-z]+\"")
 string(REGEX MATCHALL "--[a-z]+" options "${option_lines}")
 foreach(command ${COMMANDS})
     string(REGEX MATCHALL " --[a-z]+" given " ${command}")
@@ -358,8 +358,8 @@ if(problems)
 endif()
 message("the workflow is valid, and runs on Windows only the kit's commands: ${run}")
 
-# The README shows the lines the workflow runs on Windows, in its second block under "On Windows itself".
-readme_block(${SOURCE_DIR}/README.md "## On Windows itself" 1 shown)
+# The README shows the lines the workflow runs on Windows, in the block after its marker.
+readme_block(${SOURCE_DIR}/README.md windows-lines 0 shown)
 string(STRIP "${shown}" shown)
 string(REPLACE "\n" ";" shown "${shown}")
 if(NOT "${shown}" STREQUAL "${run}")

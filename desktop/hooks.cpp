@@ -135,24 +135,30 @@ static bool hold_back(const HookEvent& event)
     return true;
 }
 
-// Keeps every key event; a press held back reaches no window and holds nothing down.
+// Judges a key or button event and keeps it; whether it is held back. A press held back
+// reaches no window and holds nothing down.
+static bool judge_and_keep(const HookEvent& event)
+{
+    const bool held = hold_back(event);
+    if (!held)
+        note_state(event);
+    keep(event);
+    return held;
+}
+
+// Keeps every key event.
 static LRESULT CALLBACK keyboard_hook(int code, WPARAM message, LPARAM data)
 {
     if (code == HC_ACTION) {
         const KBDLLHOOKSTRUCT* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
         const HookEvent event = {true, static_cast<uint32_t>(message), k->vkCode, k->scanCode, k->flags, {0, 0}, 0};
-        const bool held = hold_back(event);
-        if (!held)
-            note_state(event);
-        keep(event);
-        if (held)
+        if (judge_and_keep(event))
             return 1;
     }
     return CallNextHookEx(nullptr, code, message, data);
 }
 
-// Keeps every mouse event but moves, which it only counts when injected; a press held back
-// reaches no window and holds nothing down.
+// Keeps every mouse event but moves, which it only counts, injected or not.
 static LRESULT CALLBACK mouse_hook(int code, WPARAM message, LPARAM data)
 {
     if (code == HC_ACTION) {
@@ -163,13 +169,8 @@ static LRESULT CALLBACK mouse_hook(int code, WPARAM message, LPARAM data)
             injected_moves += (m->flags & LLMHF_INJECTED) != 0;
             uninjected_moves += (m->flags & LLMHF_INJECTED) == 0;
             LeaveCriticalSection(&state_lock);
-        } else if (message != WM_MOUSEWHEEL && message != WM_MOUSEHWHEEL) {
-            const bool held = hold_back(event);
-            if (!held)
-                note_state(event);
-            keep(event);
-            if (held)
-                return 1;
+        } else if (message != WM_MOUSEWHEEL && message != WM_MOUSEHWHEEL && judge_and_keep(event)) {
+            return 1;
         }
     }
     return CallNextHookEx(nullptr, code, message, data);

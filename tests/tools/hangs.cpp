@@ -5,23 +5,22 @@
 // press through, as they do any press of its programs into their own windows.)
 #include <windows.h>
 
+#include "desktop/desktop.h"
+
 int main()
 {
     HWND window = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"hangs", WS_POPUP | WS_VISIBLE | WS_BORDER, 100, 100, 200,
                                   60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    for (int i = 0; i < 100 && GetForegroundWindow() != window; ++i) {
+    // Up to half a minute: a busy machine can be slow to hand the front over.
+    for (int i = 0; i < 1500 && GetForegroundWindow() != window; ++i) {
         SetForegroundWindow(window);
-        Sleep(20);
+        pump_for(20);
     }
     INPUT input = {};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = VK_SHIFT;
     input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(VK_SHIFT, MAPVK_VK_TO_VSC));
     SendInput(1, &input, sizeof input);
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        Sleep(10);
-    }
+    for (;;)
+        pump_for(INFINITE);
 }

@@ -22,6 +22,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "desktop/desktop.h"  // pump_for; the thief sets hooks of its own, not the module's
+
 // The key whose injected press the thief waits for (0: the release of any injected key),
 // and whether it went by.
 static DWORD strike_key = 0;
@@ -61,20 +63,6 @@ static const char* victim_class = "MimicorCheck";
 static HWND checker_window()
 {
     return FindWindowA(victim_class, nullptr);
-}
-
-// Handles this thread's messages for a while.
-static void pump_for(DWORD milliseconds)
-{
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < milliseconds) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    }
 }
 
 // Writes the result file; returns the exit code, 1 when it cannot be written.

@@ -249,8 +249,13 @@ static DWORD WINAPI steal_front(void*)
         HWND now = GetForegroundWindow();
         if (stole == 0 && now != nullptr && now != mine)
             seen = now;
-        if (stole == 0 && seen != nullptr && !IsWindow(seen))
+        if (stole == 0 && seen != nullptr && !IsWindow(seen)) {
+            // Off the runner's window, wherever the test left it, so that only the runner's click puts it there.
+            RECT own;
+            GetWindowRect(mine, &own);
+            SetCursorPos((own.left + own.right) / 2, (own.top + own.bottom) / 2);
             InterlockedExchange(&stole, 1);
+        }
         if (stole != 0 && cursor_on_runner())
             InterlockedExchange(&gave_way, 1);
         else if (stole != 0 && now != mine)

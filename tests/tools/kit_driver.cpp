@@ -44,14 +44,20 @@ static std::wstring command_after_mode()
     return line;
 }
 
-// How many of the events the hooks kept were injected.
-static uint32_t injected_events()
+// How many of the events the hooks kept were injected; names the first few in seen.
+static uint32_t injected_events(std::string& seen)
 {
     static HookEvent events[4096];
     const uint32_t count = hooks_events(events, 4096);
     uint32_t injected = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        injected += (events[i].flags & (events[i].key ? LLKHF_INJECTED : LLMHF_INJECTED)) != 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if ((events[i].flags & (events[i].key ? LLKHF_INJECTED : LLMHF_INJECTED)) == 0)
+            continue;
+        if (++injected <= 4)
+            seen += (seen.empty() ? " (" : ", ") + event_text(events[i]);
+    }
+    if (!seen.empty())
+        seen += ")";
     return injected;
 }
 
@@ -96,12 +102,13 @@ static int watch(const std::wstring& command)
         return 2;
     const DWORD code = wait_for(process.hProcess);
     pump_for(200);  // for events still on their way
-    const uint32_t events = injected_events(), moves = hooks_injected_moves();
+    std::string seen;
+    const uint32_t events = injected_events(seen), moves = hooks_injected_moves();
     POINT after;
     GetCursorPos(&after);
     const bool cursor = after.x == before.x && after.y == before.y, same_front = GetForegroundWindow() == front;
-    printf("driver: %u injected key and button events, %u injected mouse moves; the cursor %s, the front %s\n",
-           events, moves, cursor ? "stayed" : "moved", same_front ? "stayed" : "changed");
+    printf("driver: %u injected key and button events%s, %u injected mouse moves; the cursor %s, the front %s\n",
+           events, seen.c_str(), moves, cursor ? "stayed" : "moved", same_front ? "stayed" : "changed");
     return events == 0 && moves == 0 && cursor && same_front ? static_cast<int>(code) : SAW_WHAT_MUST_NOT_BE;
 }
 

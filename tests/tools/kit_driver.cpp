@@ -170,6 +170,21 @@ static HANDLE started_program(DWORD runner, std::string& name)
     return program;
 }
 
+// The runner's guard, a copy of the runner that it started (mimicor-tests --guard), opened to
+// wait for; nullptr when there is none.
+static HANDLE started_guard(DWORD runner)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    HANDLE guard = nullptr;
+    for (BOOL more = Process32First(snapshot, &entry); more && guard == nullptr; more = Process32Next(snapshot, &entry))
+        if (entry.th32ParentProcessID == runner && _stricmp(entry.szExeFile, "mimicor-tests.exe") == 0)
+            guard = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return guard;
+}
+
 // The first key that injected input holds down as the driver's hooks saw it, 0 when none is.
 // (GetAsyncKeyState does not show the press under Wine while the test's window is in front.)
 static int key_held()
@@ -210,9 +225,15 @@ static int kill(const std::wstring& command)
         held = key_held();
     std::string name = "(none)";
     HANDLE program = held != 0 ? started_program(process.dwProcessId, name) : nullptr;
+    HANDLE guard = held != 0 ? started_guard(process.dwProcessId) : nullptr;
     const bool killed = held != 0 && TerminateProcess(process.hProcess, 1);
     const DWORD code = wait_for(process.hProcess);
     const bool ended = program != nullptr && WaitForSingleObject(program, END_WAIT_MS) == WAIT_OBJECT_0;
+    // The guard's releases are done once it has ended, and no later run can see them.
+    if (guard != nullptr) {
+        WaitForSingleObject(guard, END_WAIT_MS);
+        CloseHandle(guard);
+    }
     const int left = key_left_down();
     printf("driver: the runner was %s while key 0x%02x was down; its program %s %s with it, and %s\n",
            killed ? "killed" : "not killed", held, name.c_str(), ended ? "ended" : "did not end",

@@ -277,7 +277,7 @@ bool move_cursor(int32_t x, int32_t y)
     pump_for(20);
     POINT at;
     GetCursorPos(&at);
-    return at.x == x && at.y == y;
+    return (at.x == x && at.y == y) || cursor_settles_at({x, y}, &at);
 }
 
 bool cursor_settles_at(POINT want, POINT* got)

@@ -113,7 +113,7 @@ POINT hook_point(POINT point);
 // Processes the calling thread's messages for the given time.
 void pump_for(DWORD milliseconds);
 
-// Moves the cursor and lets the move settle; false if the cursor is not there.
+// Moves the cursor and lets the move settle (as cursor_settles_at); false if the cursor is not there.
 bool move_cursor(int32_t x, int32_t y);
 
 // Whether the cursor is at a point, after it had time to settle: up to half a second, since a

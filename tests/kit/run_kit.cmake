@@ -268,7 +268,7 @@ elseif(DRIVE STREQUAL "front")
 elseif(DRIVE STREQUAL "steal")
     set(seen "driver: the driver's window took the front until a click")
 elseif(DRIVE STREQUAL "kill")
-    string(CONCAT seen "driver: the runner was killed while key 0x[0-9a-f]+ was down; its program [^ ]+ ended "
+    string(CONCAT seen "driver: the runner was killed while its program held Shift down; its program [^ ]+ ended "
         "with it, and no key is down")
 endif()
 if(seen AND NOT out MATCHES "\n${seen}\n")

@@ -21,6 +21,9 @@ int main()
     input.ki.wVk = VK_SHIFT;
     input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(VK_SHIFT, MAPVK_VK_TO_VSC));
     SendInput(1, &input, sizeof input);
+    // Says that it pressed, for the kit's driver: on a busy machine a low-level hook of its own
+    // may not be called in time to see the press.
+    SetEvent(CreateEventW(nullptr, TRUE, FALSE, L"mimicor-hangs-pressed"));
     for (;;)
         pump_for(INFINITE);
 }

@@ -6,8 +6,8 @@
 //                              while a test holds a key down: afterwards no key may be down
 //   kit_driver front COMMAND...    a window of the driver's own takes the front back whenever it
 //                              loses it, while the command runs
-//   driver kill COMMAND...     the command is killed (TerminateProcess) while a test holds a key
-//                              down: afterwards the program it ran must be gone and no key down
+//   driver kill COMMAND...     the command is killed (TerminateProcess) once hangs.exe, as its test,
+//                              pressed Shift: afterwards the program it ran must be gone and no key down
 //   driver steal COMMAND...    the same as front from the moment a window of another program that
 //                              was in front has gone (a test's, between two tests) until the
 //                              cursor lies on the runner's window: it gives way to the runner's click
@@ -185,18 +185,6 @@ static HANDLE started_guard(DWORD runner)
     return guard;
 }
 
-// The first key that injected input holds down as the driver's hooks saw it, 0 when none is.
-// (GetAsyncKeyState does not show the press under Wine while the test's window is in front.)
-static int key_held()
-{
-    bool keys[256], buttons[3];
-    hooks_held(keys, buttons);
-    for (int key = 1; key < 256; ++key)
-        if (keys[key])
-            return key;
-    return 0;
-}
-
 // Waits up to END_WAIT_MS for every key and button to be up as the system has them; the first
 // one still down, 0 when none is.
 static int key_left_down()
@@ -214,19 +202,21 @@ static int key_left_down()
 // the program it ran must end with it, and no key may stay down.
 static int kill(const std::wstring& command)
 {
+    // hangs.exe sets it once it pressed Shift.
+    HANDLE pressed = CreateEventW(nullptr, TRUE, FALSE, L"mimicor-hangs-pressed");
+    ResetEvent(pressed);
     STARTUPINFOW startup = {};
     PROCESS_INFORMATION process = {};
     if (!start(command, 0, startup, process))
         return 2;
-    const DWORD start = GetTickCount();
-    int held = 0;
-    while (held == 0 && GetTickCount() - start < HOLD_WAIT_MS &&
-           WaitForSingleObject(process.hProcess, 1) == WAIT_TIMEOUT)
-        held = key_held();
+    HANDLE waits[2] = {pressed, process.hProcess};
+    const bool held = WaitForMultipleObjects(2, waits, FALSE, HOLD_WAIT_MS) == WAIT_OBJECT_0;
+    CloseHandle(pressed);
+    pump_for(100);  // the press on its way
     std::string name = "(none)";
-    HANDLE program = held != 0 ? started_program(process.dwProcessId, name) : nullptr;
-    HANDLE guard = held != 0 ? started_guard(process.dwProcessId) : nullptr;
-    const bool killed = held != 0 && TerminateProcess(process.hProcess, 1);
+    HANDLE program = held ? started_program(process.dwProcessId, name) : nullptr;
+    HANDLE guard = held ? started_guard(process.dwProcessId) : nullptr;
+    const bool killed = held && TerminateProcess(process.hProcess, 1);
     const DWORD code = wait_for(process.hProcess);
     const bool ended = program != nullptr && WaitForSingleObject(program, END_WAIT_MS) == WAIT_OBJECT_0;
     // The guard's releases are done once it has ended, and no later run can see them.
@@ -235,8 +225,8 @@ static int kill(const std::wstring& command)
         CloseHandle(guard);
     }
     const int left = key_left_down();
-    printf("driver: the runner was %s while key 0x%02x was down; its program %s %s with it, and %s\n",
-           killed ? "killed" : "not killed", held, name.c_str(), ended ? "ended" : "did not end",
+    printf("driver: the runner was %s while its program held Shift down; its program %s %s with it, and %s\n",
+           killed ? "killed" : "not killed", name.c_str(), ended ? "ended" : "did not end",
            left == 0 ? "no key is down" : "a key is down");
     return killed && ended && left == 0 ? static_cast<int>(code) : SAW_WHAT_MUST_NOT_BE;
 }
@@ -330,10 +320,9 @@ int main(int argc, char** argv)
         printf("driver: usage: driver watch|ctrl-c|front|steal|kill COMMAND...\n");
         return 2;
     }
-    const bool hooked = watching || strcmp(mode, "kill") == 0;
-    if (hooked)
+    if (watching)
         hooks_watch_only();  // it watches the runner's input and holds none of it back
-    if (hooked && !hooks_start()) {
+    if (watching && !hooks_start()) {
         printf("driver: the low-level hooks could not be set\n");
         return 2;
     }
@@ -341,7 +330,7 @@ int main(int argc, char** argv)
                      : strcmp(mode, "ctrl-c") == 0 ? ctrl_c(command)
                      : strcmp(mode, "kill") == 0   ? kill(command)
                                                    : front(command, stealing);
-    if (hooked)
+    if (watching)
         hooks_stop();
     fflush(stdout);
     return code;

@@ -116,18 +116,6 @@ static void count_events(Observations& seen, uint32_t expected, uint32_t matched
     seen.dllEventsSeen += matched;
 }
 
-// How many of the events, from the first, are the expected injected button messages at a point.
-static uint32_t matching_buttons(const HookEvent* events, uint32_t count, const uint32_t* messages, uint32_t expected,
-                                 POINT at)
-{
-    uint32_t n = 0;
-    const POINT physical = hook_point(at);
-    while (n < count && n < expected && !events[n].key && events[n].message == messages[n] &&
-           events[n].point.x == physical.x && events[n].point.y == physical.y && (events[n].flags & LLMHF_INJECTED) != 0)
-        n++;
-    return n;
-}
-
 // Notes a window in front as the one that took the input, when it is not the checker's.
 static std::string note_window(Live& live, const WindowName& front)
 {

@@ -255,6 +255,17 @@ POINT hook_point(POINT point)
     return physical;
 }
 
+uint32_t matching_buttons(const HookEvent* events, uint32_t count, const uint32_t* messages, uint32_t expected,
+                          POINT at)
+{
+    uint32_t n = 0;
+    const POINT physical = hook_point(at);
+    while (n < count && n < expected && !events[n].key && events[n].message == messages[n] &&
+           events[n].point.x == physical.x && events[n].point.y == physical.y && (events[n].flags & LLMHF_INJECTED) != 0)
+        n++;
+    return n;
+}
+
 void pump_for(DWORD milliseconds)
 {
     const DWORD start = GetTickCount();

@@ -110,6 +110,11 @@ std::vector<Monitor> monitors();
 // (Converted with the DPI of the monitor the virtual screen mostly lies on.)
 POINT hook_point(POINT point);
 
+// How many of the events, from the first, are the expected injected button messages (of
+// expected) at a point given in this thread's screen coordinates.
+uint32_t matching_buttons(const HookEvent* events, uint32_t count, const uint32_t* messages, uint32_t expected,
+                          POINT at);
+
 // Processes the calling thread's messages for the given time.
 void pump_for(DWORD milliseconds);
 

@@ -35,14 +35,8 @@ static int32_t send_own_click(POINT at, void*)
     uint32_t n = 0;
     while ((n = hooks_events(events, 8)) < 2 && GetTickCount() - start < 500)
         pump_for(10);
-    const POINT physical = hook_point(at);
     const uint32_t messages[2] = {WM_LBUTTONDOWN, WM_LBUTTONUP};
-    int32_t seen = 0;
-    while (seen < 2 && static_cast<uint32_t>(seen) < n && !events[seen].key && events[seen].message == messages[seen] &&
-           events[seen].point.x == physical.x && events[seen].point.y == physical.y &&
-           (events[seen].flags & LLMHF_INJECTED) != 0)
-        ++seen;
-    return seen;
+    return static_cast<int32_t>(matching_buttons(events, n, messages, 2, at));
 }
 
 // Asks for the front with SetForegroundWindow until the window has it and keeps it, for up

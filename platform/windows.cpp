@@ -5,16 +5,17 @@
 #include "platform/platform.h"
 
 static_assert(sizeof(WindowRect) == sizeof(RECT), "WindowRect must match RECT");
-static_assert(sizeof(HWND) == sizeof(uint32_t), "window handles are 32 bits in this library");
 static_assert(KEY_DOWN == 0 && KEY_UP == KEYEVENTF_KEYUP, "key flags are the system's");
 static_assert(LEFT_DOWN == MOUSEEVENTF_LEFTDOWN && LEFT_UP == MOUSEEVENTF_LEFTUP, "button flags are the system's");
 static_assert(RIGHT_DOWN == MOUSEEVENTF_RIGHTDOWN && RIGHT_UP == MOUSEEVENTF_RIGHTUP, "button flags are the system's");
 static_assert(MIDDLE_DOWN == MOUSEEVENTF_MIDDLEDOWN && MIDDLE_UP == MOUSEEVENTF_MIDDLEUP, "button flags are the system's");
 
-// The handle type the system takes, from the 32 bits the input code carries.
+// The handle type the system takes, from the 32 bits the input code carries. Window handles
+// are 32-bit values on 64-bit Windows too, shared across bitness; a 64-bit process widens one
+// by sign extension, as Windows does (0x80001234 is 0xFFFFFFFF80001234).
 static HWND window_handle(uint32_t window)
 {
-    return reinterpret_cast<HWND>(static_cast<uintptr_t>(window));
+    return reinterpret_cast<HWND>(static_cast<intptr_t>(static_cast<int32_t>(window)));
 }
 
 // A key event with no extra information.
@@ -35,10 +36,10 @@ void platform_set_cursor(int32_t x, int32_t y)
     SetCursorPos(x, y);
 }
 
-// GetForegroundWindow, as 32 bits.
+// GetForegroundWindow, as 32 bits: the handle's upper half is its sign, nothing more.
 uint32_t platform_foreground_window()
 {
-    return reinterpret_cast<uintptr_t>(GetForegroundWindow());
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetForegroundWindow()));
 }
 
 // GetWindowRect; on failure the system leaves rect as it was.

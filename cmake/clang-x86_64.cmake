@@ -1,0 +1,17 @@
+# Cross-compiles for 64-bit Windows with Debian's clang and lld of cmake/llvm.cmake: the
+# 64-bit runtime-free DLLs, built as cmake/clang-i686.cmake builds the 32-bit ones.
+include(${CMAKE_CURRENT_LIST_DIR}/llvm.cmake)
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER clang-${LLVM_MAJOR})
+set(CMAKE_CXX_COMPILER clang++-${LLVM_MAJOR})
+set(CMAKE_C_COMPILER_TARGET x86_64-w64-mingw32)
+set(CMAKE_CXX_COMPILER_TARGET x86_64-w64-mingw32)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+find_program(LLD ld.lld-${LLVM_MAJOR} REQUIRED)
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-fuse-ld=lld --ld-path=${LLD} --sysroot=/usr/x86_64-w64-mingw32")
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -44,7 +44,7 @@ static VOID WINAPI no_hold(DWORD)
 // Points the DLL's Sleep import at no_hold; everything else stays the real user32.
 static void remove_hold()
 {
-    for_each_import(mimicor.module, [](const char*, const char* name, DWORD* slot) {
+    for_each_import(mimicor.module, [](const char*, const char* name, uintptr_t* slot) {
         if (name != nullptr && strcmp(name, "Sleep") == 0)
             set_import(slot, reinterpret_cast<void*>(no_hold));
     });

@@ -12,8 +12,9 @@
 // The stack pointer is restored whatever the callee did. One thread at a time.
 extern "C" void probe_call(void* function, const int32_t* args, int32_t* report);
 
-// Register mask bits of report[1].
+// Register mask bits of report[1]; on x64 the same four for RBX, RSI, RDI and RBP, and R12 to R15.
 const uint32_t PROBE_EBX = 1, PROBE_ESI = 2, PROBE_EDI = 4, PROBE_EBP = 8;
+const uint32_t PROBE_R12 = 16, PROBE_R13 = 32, PROBE_R14 = 64, PROBE_R15 = 128;
 
 struct Probe {
     int32_t stackMoved;        // bytes; -16 for a cdecl callee

@@ -32,7 +32,7 @@ static BOOL WINAPI recorded_AllowSetForegroundWindow(DWORD process)
 static bool record_allow()
 {
     bool found = false;
-    for_each_import(GetModuleHandleA(nullptr), [&found](const char* dll, const char* name, DWORD* slot) {
+    for_each_import(GetModuleHandleA(nullptr), [&found](const char* dll, const char* name, uintptr_t* slot) {
         if (_stricmp(dll, "USER32.dll") == 0 && name != nullptr && strcmp(name, "AllowSetForegroundWindow") == 0) {
             set_import(slot, reinterpret_cast<void*>(recorded_AllowSetForegroundWindow));
             found = true;

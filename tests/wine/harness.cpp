@@ -271,7 +271,7 @@ static void* replacement_for(const char* dll, const char* name)
     return nullptr;
 }
 
-void set_import(DWORD* slot, void* function)
+void set_import(uintptr_t* slot, void* function)
 {
     DWORD old;
     VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old);
@@ -282,7 +282,7 @@ void set_import(DWORD* slot, void* function)
 void record_imports(HMODULE module)
 {
     int replaced = 0;
-    for_each_import(module, [&replaced](const char* dll, const char* name, DWORD* slot) {
+    for_each_import(module, [&replaced](const char* dll, const char* name, uintptr_t* slot) {
         void* function = name != nullptr ? replacement_for(dll, name) : nullptr;
         check(function != nullptr, "unexpected import %s!%s", dll, name != nullptr ? name : "(by ordinal)");
         if (function != nullptr) {

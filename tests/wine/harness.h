@@ -84,13 +84,13 @@ void for_each_import(HMODULE module, Visit visit)
                                    ? nullptr
                                    : reinterpret_cast<const char*>(
                                          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name);
-            visit(dll, name, &slots->u1.Function);
+            visit(dll, name, reinterpret_cast<uintptr_t*>(&slots->u1.Function));
         }
     }
 }
 
 // Points an import's address table entry at another function.
-void set_import(DWORD* slot, void* function);
+void set_import(uintptr_t* slot, void* function);
 
 // Points the DLL's imports at recording functions that log into the shared recorder
 // and answer from its desktop. Checks that every import is one of the seven known.

@@ -17,7 +17,7 @@
 static std::string imported_names()
 {
     std::set<std::string> names;
-    for_each_import(GetModuleHandleA(nullptr), [&names](const char* dll, const char* name, DWORD*) {
+    for_each_import(GetModuleHandleA(nullptr), [&names](const char* dll, const char* name, uintptr_t*) {
         if (_stricmp(dll, "Mimicor.dll") == 0)
             names.insert(name != nullptr ? name : "(by ordinal)");
     });

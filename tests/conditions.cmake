@@ -56,6 +56,8 @@ endfunction()
 # The conditions that can be made on this machine; the others get one test that says why not.
 set(CONDITIONS)
 set(NEGATIVE_MONITOR_CONDITIONS)
+# Those whose Windows is 64-bit: the only ones where a 64-bit program loads.
+set(WIN64_CONDITIONS)
 foreach(condition ${CONDITION_NAMES})
     execute_process(COMMAND ${WINE_DESKTOP} why-not ${condition} RESULT_VARIABLE cannot OUTPUT_VARIABLE reason
         OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -65,6 +67,9 @@ foreach(condition ${CONDITION_NAMES})
         continue()
     endif()
     list(APPEND CONDITIONS ${condition})
+    if(CONDITION_${condition}_arch STREQUAL "win64")
+        list(APPEND WIN64_CONDITIONS ${condition})
+    endif()
     set(state ${CONDITIONS_DIR}/${condition}/wine)
     # Whether a monitor lies left of or above the primary one, at negative coordinates.
     if(CONDITION_${condition}_monitors MATCHES "-")

@@ -92,6 +92,10 @@ int main()
     SYSTEM_INFO system;
     GetSystemInfo(&system);
     const uint32_t page = system.dwPageSize;
+#if defined(_WIN64)
+    // First: a DLL that cuts the pointer may fault on the records below, which the stack may hold.
+    check_record_above_4gib(page);
+#endif
 
     // Two pages: readable, then no access at all.
     uint8_t* pages = static_cast<uint8_t*>(VirtualAlloc(nullptr, 2 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
@@ -133,8 +137,5 @@ int main()
     VirtualFree(pages, 0, MEM_RELEASE);
 
     check_high_bit_handle();
-#if defined(_WIN64)
-    check_record_above_4gib(page);
-#endif
     return finish();
 }

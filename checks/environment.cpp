@@ -83,11 +83,17 @@ static Outcome check_windows(Observations& seen, const std::vector<Monitor>&)
     return {Verdict::Ok, detail};
 }
 
-// Whether this 32-bit process runs on 32-bit Windows or under WOW64 on 64-bit Windows.
+// Whether this 32-bit process runs on 32-bit Windows or under WOW64 on 64-bit Windows; a 64-bit
+// process runs natively on 64-bit Windows, or under emulation on ARM64.
 static Outcome check_architecture(Observations&, const std::vector<Monitor>&)
 {
     auto wow2 = system_functions().IsWow64Process2;
     USHORT process = 0, native = 0;
+#if defined(_WIN64)
+    if (wow2 != nullptr && wow2(GetCurrentProcess(), &process, &native) && native != MACHINE_AMD64)
+        return {Verdict::Ok, format("a 64-bit x64 process on %s Windows", machine_name(native))};
+    return {Verdict::Ok, "a 64-bit process on 64-bit Windows"};
+#else
     if (wow2 != nullptr && wow2(GetCurrentProcess(), &process, &native))
         return {Verdict::Ok, process == 0 ? format("32-bit Windows on %s", machine_name(native))
                                           : format("WOW64: a 32-bit process on %s Windows", machine_name(native))};
@@ -96,6 +102,7 @@ static Outcome check_architecture(Observations&, const std::vector<Monitor>&)
     if (wow == nullptr || !wow(GetCurrentProcess(), &wow64))
         return {Verdict::Ok, "32-bit Windows (IsWow64Process not available)"};
     return {Verdict::Ok, wow64 ? "WOW64: a 32-bit process on 64-bit Windows" : "32-bit Windows"};
+#endif
 }
 
 // Whether this process's token is an elevated administrator's.

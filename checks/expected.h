@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "include/mimicor.h"
+#include "pe/machine.h"
 
 struct ExpectedExport {
     const char* name;
@@ -16,6 +17,22 @@ struct ExpectedImport {
     const char* dll;
     const char* function;
 };
+
+// The machine of the DLL a checker of this build checks, which is the one a host of its own
+// bitness loads; and the other one's, which the other checker checks.
+#if defined(_WIN64)
+inline constexpr uint16_t EXPECTED_MACHINE = MACHINE_AMD64;
+inline constexpr const char* EXPECTED_KIND = "64-bit x64 PE32+ DLL";
+inline constexpr const char* EXPECTED_BITS = "64-bit";
+inline constexpr uint16_t OTHER_MACHINE = MACHINE_I386;
+inline constexpr const char* OTHER_BITS = "32-bit";
+#else
+inline constexpr uint16_t EXPECTED_MACHINE = MACHINE_I386;
+inline constexpr const char* EXPECTED_KIND = "32-bit x86 PE DLL";
+inline constexpr const char* EXPECTED_BITS = "32-bit";
+inline constexpr uint16_t OTHER_MACHINE = MACHINE_AMD64;
+inline constexpr const char* OTHER_BITS = "64-bit";
+#endif
 
 // The name in the export table, which the loader reports as the module's own.
 inline constexpr const char* EXPECTED_MODULE_NAME = "Mimicor.dll";

@@ -8,15 +8,23 @@
 #include "text/format.h"
 #include "pe/sha256.h"
 
-// Why the machine field rules the file out; empty for 32-bit x86.
+// The optional header of an image of the expected machine: PE32+ for x64.
+static const uint16_t EXPECTED_MAGIC = EXPECTED_MACHINE == MACHINE_AMD64 ? PE32_PLUS_MAGIC : PE32_MAGIC;
+
+// Why the machine field rules the file out; empty for the machine this checker checks. The
+// other Mimicor.dll is named with the checker that checks it.
 static std::string machine_problem(uint16_t machine)
 {
-    if (machine == MACHINE_I386)
+    if (machine == EXPECTED_MACHINE)
         return "";
-    if (machine == MACHINE_AMD64 || machine == MACHINE_ARM64)
-        return format("a 64-bit DLL (machine %s, 0x%04x); Mimicor.dll is 32-bit x86 (0x%x)",
-                      machine_name(machine), machine, MACHINE_I386);
-    return format("wrong machine 0x%04x; Mimicor.dll is 32-bit x86 (0x%x)", machine, MACHINE_I386);
+    const std::string mine = format("this is the %s mimicor-check, for the %s %s Mimicor.dll (0x%x)", EXPECTED_BITS,
+                                    EXPECTED_BITS, machine_name(EXPECTED_MACHINE), EXPECTED_MACHINE);
+    if (machine == OTHER_MACHINE)
+        return format("a %s DLL (machine %s, 0x%x); %s: check it with the %s mimicor-check", OTHER_BITS,
+                      machine_name(machine), machine, mine.c_str(), OTHER_BITS);
+    if (machine == MACHINE_ARM64)
+        return format("a 64-bit DLL (machine %s, 0x%04x); %s", machine_name(machine), machine, mine.c_str());
+    return format("wrong machine 0x%04x; %s", machine, mine.c_str());
 }
 
 // Why the sections do not fit in the file; empty when every section's raw data does.
@@ -46,8 +54,8 @@ std::string image_problem(const Image& image)
     const std::string machine = machine_problem(image.machine);
     if (!machine.empty())
         return machine;
-    if (image.magic != PE32_MAGIC)
-        return format("not a 32-bit PE image (optional header magic 0x%x)", image.magic);
+    if (image.magic != EXPECTED_MAGIC)
+        return format("not a %s PE image (optional header magic 0x%x)", EXPECTED_BITS, image.magic);
     if ((image.characteristics & FILE_IS_DLL) == 0)
         return "not a DLL: the file is a program";
     return sections_problem(image);
@@ -71,10 +79,11 @@ struct FileFacts {
     const BuiltDll& built;
 };
 
-// What the file is: a 32-bit DLL, which image_problem has already made sure of, its size and sections.
+// What the file is: a DLL of this checker's machine, which image_problem has already made sure
+// of, its size and sections.
 static Outcome check_kind(const FileFacts& file)
 {
-    return {Verdict::Ok, format("32-bit x86 PE DLL, %llu bytes, %llu sections",
+    return {Verdict::Ok, format("%s, %llu bytes, %llu sections", EXPECTED_KIND,
                                 static_cast<unsigned long long>(file.bytes.size()),
                                 static_cast<unsigned long long>(file.image.sections.size()))};
 }

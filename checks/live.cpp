@@ -61,16 +61,16 @@ static Live* running = nullptr;
 static volatile LONG stop_asked = 0;
 static HANDLE run_ended = nullptr;
 
-// Calls an export with four arguments and returns its result.
-static int32_t call(void* function, int32_t a, int32_t b, int32_t c, int32_t d)
+// Calls an export with four arguments, the first whole, and returns its result.
+static int32_t call(void* function, uintptr_t a, int32_t b, int32_t c, int32_t d)
 {
     return probe_export(function, a, b, c, d).result;
 }
 
-// A pointer as the 32-bit argument the exports take.
-static int32_t pointer_argument(const void* pointer)
+// A pointer as the first argument of _mspos@16 takes it.
+static uintptr_t pointer_argument(const void* pointer)
 {
-    return static_cast<int32_t>(reinterpret_cast<uintptr_t>(pointer));
+    return reinterpret_cast<uintptr_t>(pointer);
 }
 
 // The offset of a screen point from a window's outer corner, as _mevent@16 takes it
@@ -307,8 +307,7 @@ static void check_calling_kevent(Live& live)
     count_events(live.seen, 2, matched);
     if (problem.empty())
         conclude(live, Verdict::Ok,
-                 "_kevent@16(VK_SHIFT, 0, 0, 0) returns 0, removes its 16 bytes of arguments and keeps EBX, ESI, "
-                 "EDI and EBP");
+                 "_kevent@16(VK_SHIFT, 0, 0, 0) returns 0, " CONVENTION_KEPT_ONE);
     else
         conclude(live, Verdict::Fail, problem.substr(2));
 }

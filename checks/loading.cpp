@@ -78,6 +78,15 @@ Exports load_exports(const std::wstring& path, const FileIdentity& identity, Rep
     return exports;
 }
 
+std::string changed_registers(uint32_t mask)
+{
+    std::string names;
+    for (uint32_t bit = 0; bit < sizeof PROBE_REGISTER_NAMES / sizeof PROBE_REGISTER_NAMES[0]; ++bit)
+        if (mask & (1u << bit))
+            names += std::string(" ") + PROBE_REGISTER_NAMES[bit];
+    return names;
+}
+
 std::string calling_problem(const char* name, void* function, const int32_t args[4], int32_t result)
 {
     const Probe p = probe_export(function, args[0], args[1], args[2], args[3]);
@@ -87,9 +96,7 @@ std::string calling_problem(const char* name, void* function, const int32_t args
     else if (p.stackMoved != 0)
         problems += format("; %s moved the stack pointer by %ld bytes", name, static_cast<long>(p.stackMoved));
     if (p.changedRegisters != 0)
-        problems += format("; %s changed%s%s%s%s", name, p.changedRegisters & PROBE_EBX ? " EBX" : "",
-                           p.changedRegisters & PROBE_ESI ? " ESI" : "", p.changedRegisters & PROBE_EDI ? " EDI" : "",
-                           p.changedRegisters & PROBE_EBP ? " EBP" : "");
+        problems += format("; %s changed", name) + changed_registers(p.changedRegisters);
     if (p.result != result)
         problems += format("; %s(%ld, %ld, %ld, %ld) returned %ld, not %ld", name, static_cast<long>(args[0]),
                            static_cast<long>(args[1]), static_cast<long>(args[2]), static_cast<long>(args[3]),
@@ -120,6 +127,6 @@ void check_calling(const Exports& exports, Report& report)
                       unprobed);
     else
         add_check(report, ReportSection::File, CALLING_CHECK, Verdict::Ok,
-                  format("_mevent@16(%d, 0, 0, 0) and _mspos@16(NULL, 0, 0, 0) return -1, remove their 16 bytes of "
-                         "arguments and keep EBX, ESI, EDI and EBP", MIMICOR_LAST_ACTION + 1));
+                  format("_mevent@16(%d, 0, 0, 0) and _mspos@16(NULL, 0, 0, 0) return -1, " CONVENTION_KEPT,
+                         MIMICOR_LAST_ACTION + 1));
 }

@@ -1,14 +1,35 @@
 // The calling-convention probe, in assembly because it must own the stack and the registers.
 #include "checks/probe.h"
 
-#if defined(__x86_64__)
-// x64: the arguments go in ecx, edx, r8d and r9d, with 32 bytes of home space above the return
-// address and the stack 16-byte aligned at the call. The callee must keep RBX, RBP, RSI, RDI
-// and R12 to R15 (bits 1, 8, 2, 4, then 16 to 128) and leave the stack as it found it.
+#if defined(_WIN64)
+// x64: the arguments go in rcx, rdx, r8 and r9 whole, with 32 bytes of home space above the
+// return address and the stack 16-byte aligned at the call. The callee must keep RBX, RBP, RSI,
+// RDI, R12 to R15 and XMM6 to XMM15 and leave the stack as it found it. The probe keeps the
+// caller's XMM6 to XMM15 below its pushes, above the home space.
 asm(R"(
     .data
 probe_saved_rsp: .quad 0
+    .balign 16
+probe_xmm_sentinels:
+    .quad 0x0606060606060606, 0x6060606060606060, 0x0707070707070707, 0x7070707070707070
+    .quad 0x0808080808080808, 0x8080808080808080, 0x0909090909090909, 0x9090909090909090
+    .quad 0x0a0a0a0a0a0a0a0a, 0xa0a0a0a0a0a0a0a0, 0x0b0b0b0b0b0b0b0b, 0xb0b0b0b0b0b0b0b0
+    .quad 0x0c0c0c0c0c0c0c0c, 0xc0c0c0c0c0c0c0c0, 0x0d0d0d0d0d0d0d0d, 0xd0d0d0d0d0d0d0d0
+    .quad 0x0e0e0e0e0e0e0e0e, 0xe0e0e0e0e0e0e0e0, 0x0f0f0f0f0f0f0f0f, 0xf0f0f0f0f0f0f0f0
     .text
+    .macro probe_xmm_save n, at
+    movdqu %xmm\n, \at(%rsp)
+    movdqu probe_xmm_sentinels+16*(\n-6)(%rip), %xmm\n
+    .endm
+    .macro probe_xmm_compare n
+    movdqu probe_xmm_sentinels+16*(\n-6)(%rip), %xmm0
+    pcmpeqb %xmm\n, %xmm0
+    pmovmskb %xmm0, %edx
+    cmpl $0xffff, %edx
+    je 9f
+    orl $(256 << (\n-6)), %ecx
+9:
+    .endm
     .globl probe_call
 probe_call:
     pushq %rbp
@@ -20,13 +41,23 @@ probe_call:
     pushq %r14
     pushq %r15
     pushq %r8
-    subq $40, %rsp
+    subq $192, %rsp
     movq %rsp, probe_saved_rsp(%rip)
+    probe_xmm_save 6, 32
+    probe_xmm_save 7, 48
+    probe_xmm_save 8, 64
+    probe_xmm_save 9, 80
+    probe_xmm_save 10, 96
+    probe_xmm_save 11, 112
+    probe_xmm_save 12, 128
+    probe_xmm_save 13, 144
+    probe_xmm_save 14, 160
+    probe_xmm_save 15, 176
     movq %rcx, %rax
-    movl 12(%rdx), %r9d
-    movl 8(%rdx), %r8d
-    movl (%rdx), %ecx
-    movl 4(%rdx), %edx
+    movq 24(%rdx), %r9
+    movq 16(%rdx), %r8
+    movq (%rdx), %rcx
+    movq 8(%rdx), %rdx
     movabsq $0x1111111111111111, %rbx
     movabsq $0x2222222222222222, %rsi
     movabsq $0x3333333333333333, %rdi
@@ -69,14 +100,35 @@ probe_call:
     cmpq %rdx, %r15
     je 8f
     orl $128, %ecx
-8:  movq %rsp, %rdx
+8:
+    probe_xmm_compare 6
+    probe_xmm_compare 7
+    probe_xmm_compare 8
+    probe_xmm_compare 9
+    probe_xmm_compare 10
+    probe_xmm_compare 11
+    probe_xmm_compare 12
+    probe_xmm_compare 13
+    probe_xmm_compare 14
+    probe_xmm_compare 15
+    movq %rsp, %rdx
     subq probe_saved_rsp(%rip), %rdx
     movq probe_saved_rsp(%rip), %rsp
-    movq 40(%rsp), %r8
+    movq 192(%rsp), %r8
     movl %edx, (%r8)
     movl %ecx, 4(%r8)
     movl %eax, 8(%r8)
-    addq $48, %rsp
+    movdqu 32(%rsp), %xmm6
+    movdqu 48(%rsp), %xmm7
+    movdqu 64(%rsp), %xmm8
+    movdqu 80(%rsp), %xmm9
+    movdqu 96(%rsp), %xmm10
+    movdqu 112(%rsp), %xmm11
+    movdqu 128(%rsp), %xmm12
+    movdqu 144(%rsp), %xmm13
+    movdqu 160(%rsp), %xmm14
+    movdqu 176(%rsp), %xmm15
+    addq $200, %rsp
     popq %r15
     popq %r14
     popq %r13
@@ -138,9 +190,10 @@ _probe_call:
 )");
 #endif
 
-Probe probe_export(void* function, int32_t a, int32_t b, int32_t c, int32_t d)
+Probe probe_export(void* function, uintptr_t a, int32_t b, int32_t c, int32_t d)
 {
-    const int32_t args[4] = {a, b, c, d};
+    // An int32_t converts to uintptr_t by its sign, as a compiler may widen it into a register.
+    const uintptr_t args[4] = {a, static_cast<uintptr_t>(b), static_cast<uintptr_t>(c), static_cast<uintptr_t>(d)};
     int32_t report[3];
     probe_call(function, args, report);
     return {report[0], static_cast<uint32_t>(report[1]), report[2]};

@@ -70,9 +70,11 @@ Image parse_image(std::vector<uint8_t> bytes)
     image.subsystemMajor = u16(image, optional + OPTIONAL_SUBSYSTEM_MAJOR);
     image.subsystemMinor = u16(image, optional + OPTIONAL_SUBSYSTEM_MINOR);
     image.dllCharacteristics = u16(image, optional + OPTIONAL_DLL_CHARACTERISTICS);
-    const uint32_t directories = u32(image, optional + OPTIONAL_RVA_AND_SIZES);
+    const bool plus = image.magic == PE32_PLUS_MAGIC;
+    const uint32_t directories = u32(image, optional + (plus ? OPTIONAL_PLUS_RVA_AND_SIZES : OPTIONAL_RVA_AND_SIZES));
+    const uint32_t table = optional + (plus ? OPTIONAL_PLUS_DIRECTORIES : OPTIONAL_DIRECTORIES);
     for (uint32_t i = 0; i < directories && i < DIRECTORY_ENTRIES; ++i) {
-        const uint32_t directory = optional + OPTIONAL_DIRECTORIES + DIRECTORY_SIZE * i;
+        const uint32_t directory = table + DIRECTORY_SIZE * i;
         image.directoryRva[i] = u32(image, directory + DIRECTORY_RVA);
         image.directorySize[i] = u32(image, directory + DIRECTORY_LENGTH);
     }
@@ -163,10 +165,14 @@ std::map<std::string, std::vector<std::string>> read_imports(const Image& image)
         // The lookup table, or the address table where a linker left the lookup table out.
         const uint32_t lookupTable = u32(image, at + IMPORT_LOOKUP_TABLE);
         const uint32_t lookup = lookupTable != 0 ? lookupTable : u32(image, at + IMPORT_ADDRESS_TABLE);
-        for (uint32_t entry = offset_of(image, lookup); entry != 0 && budget > 0 && u32(image, entry) != 0;
-             entry += 4, --budget) {
+        // A PE32+ entry's flag is the top bit of its high half; the rest of that half is zero.
+        const bool plus = image.magic == PE32_PLUS_MAGIC;
+        const uint32_t size = plus ? IMPORT_PLUS_LOOKUP_SIZE : IMPORT_LOOKUP_SIZE;
+        for (uint32_t entry = offset_of(image, lookup);
+             entry != 0 && budget > 0 && (u32(image, entry) != 0 || (plus && u32(image, entry + 4) != 0));
+             entry += size, --budget) {
             const uint32_t value = u32(image, entry);
-            if (value & IMPORT_BY_ORDINAL)
+            if (plus ? (u32(image, entry + 4) & IMPORT_BY_ORDINAL) != 0 : (value & IMPORT_BY_ORDINAL) != 0)
                 functions.push_back("#" + std::to_string(value & 0xffff));
             else
                 functions.push_back(string_at(image, value + IMPORT_HINT_SIZE));

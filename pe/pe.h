@@ -1,4 +1,4 @@
-// A small reader of 32-bit PE images: what the image tests and mimicor-check look at.
+// A small reader of PE images, 32-bit and the PE32+ of 64-bit ones as far as the checker reads them: what the image tests and mimicor-check look at.
 // Every read is bounded by the file: no input makes it read outside its bytes or loop
 // for longer than the file is long. The version walk is bounded more tightly still: by
 // each node's own end, the end of the section that holds the resource, and the limits below.
@@ -59,6 +59,11 @@ const uint32_t OPTIONAL_HEAP_COMMIT = 84;
 const uint32_t OPTIONAL_RVA_AND_SIZES = 92;  // how many data directories follow
 const uint32_t OPTIONAL_DIRECTORIES = 96;
 const uint16_t PE32_MAGIC = 0x10b;
+// The PE32+ optional header of a 64-bit image: the same fields up to DllCharacteristics, then
+// 8-byte stack and heap sizes, so its data directories start 16 bytes later.
+const uint16_t PE32_PLUS_MAGIC = 0x20b;
+const uint32_t OPTIONAL_PLUS_RVA_AND_SIZES = 108;
+const uint32_t OPTIONAL_PLUS_DIRECTORIES = 112;
 const uint16_t SUBSYSTEM_WINDOWS_GUI = 2;
 // DllCharacteristics.
 const uint16_t DLL_DYNAMIC_BASE = 0x0040;
@@ -99,14 +104,17 @@ const uint32_t EXPORT_NAMES = 32;
 const uint32_t EXPORT_ORDINALS = 36;
 const uint32_t EXPORT_DIRECTORY_SIZE = 40;
 
-// An import descriptor; a zero DLL name ends their table. Each lookup entry is 4 bytes: an
-// ordinal with the top bit set, else the RVA of a 2-byte hint followed by the function's name.
+// An import descriptor; a zero DLL name ends their table. Each lookup entry is 4 bytes (8 in a
+// PE32+ image, whose high half holds only the ordinal flag): an ordinal with the top bit set,
+// else the RVA of a 2-byte hint followed by the function's name.
 const uint32_t IMPORT_LOOKUP_TABLE = 0;
 const uint32_t IMPORT_DLL_NAME = 12;
 const uint32_t IMPORT_ADDRESS_TABLE = 16;
 const uint32_t IMPORT_DESCRIPTOR_SIZE = 20;
 const uint32_t IMPORT_HINT_SIZE = 2;
 const uint32_t IMPORT_BY_ORDINAL = 0x80000000;
+const uint32_t IMPORT_LOOKUP_SIZE = 4;
+const uint32_t IMPORT_PLUS_LOOKUP_SIZE = 8;
 
 // A resource directory, followed by its named entries, then its entries by ID.
 const uint32_t RESOURCE_NAMED_ENTRIES = 12;

@@ -198,9 +198,39 @@ int32_t invoke_export(const Mimicor& mimicor, Export fn, const void* record, con
 // The recording stand-ins for the seven imports, with the imports' own signatures.
 // When the desktop is scripted to fail, every answer is a failure.
 
+// Calls into the system made with the stack misaligned, from any thread.
+static volatile LONG misaligned_calls = 0;
+
+// On x64 the stack is 16-byte aligned at every call, so at a callee's entry RSP % 16 is 8:
+// the frame an import's stand-in sets up, right below the return address, is 16-byte aligned.
+// (Windows' own functions may rely on it, with aligned SSE stores.) x86 asks for 4 bytes only.
+static void check_alignment(const char* import, const void* frame)
+{
+#if defined(_WIN64)
+    if (reinterpret_cast<uintptr_t>(frame) % 16 != 0 && InterlockedIncrement(&misaligned_calls) <= 5)
+        check(false, "%s called with the stack misaligned: RSP %% 16 is %u at its entry", import,
+              static_cast<unsigned>((reinterpret_cast<uintptr_t>(frame) + 8) % 16));
+#else
+    (void)import;
+    (void)frame;
+#endif
+}
+
+// A window handle as the DLL passes it, in the 32 bits the recorder keeps. A 64-bit handle
+// must be a 32-bit one widened by its sign, as Windows widens them (0x80001234 is
+// 0xFFFFFFFF80001234): any other high half came from somewhere else, such as the record's next bytes.
+static int32_t handle_bits(const char* import, HWND window)
+{
+    const intptr_t value = reinterpret_cast<intptr_t>(window);
+    if (value != static_cast<int32_t>(value))
+        check(false, "%s given the handle %p, not a 32-bit handle widened by its sign", import, window);
+    return static_cast<int32_t>(value);
+}
+
 // The input code has no say in the extra information and data; the binding must pass 0.
 static VOID WINAPI recorded_keybd_event(BYTE key, BYTE scan, DWORD flags, ULONG_PTR extra)
 {
+    check_alignment("keybd_event", __builtin_frame_address(0));
     if (extra != 0)
         check(false, "keybd_event with extra information %lu", static_cast<unsigned long>(extra));
     record({Op::Key, key, scan, static_cast<int32_t>(flags)});
@@ -208,6 +238,7 @@ static VOID WINAPI recorded_keybd_event(BYTE key, BYTE scan, DWORD flags, ULONG_
 
 static VOID WINAPI recorded_mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extra)
 {
+    check_alignment("mouse_event", __builtin_frame_address(0));
     if (data != 0 || extra != 0)
         check(false, "mouse_event with data %lu, extra information %lu", static_cast<unsigned long>(data),
               static_cast<unsigned long>(extra));
@@ -216,19 +247,23 @@ static VOID WINAPI recorded_mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD d
 
 static BOOL WINAPI recorded_SetCursorPos(int x, int y)
 {
+    check_alignment("SetCursorPos", __builtin_frame_address(0));
     record({Op::Cursor, x, y, 0});
     return !recorder.desktop.rectFails;
 }
 
+// The foreground window's handle as Windows gives it to a 64-bit process: widened by its sign.
 static HWND WINAPI recorded_GetForegroundWindow()
 {
-    return reinterpret_cast<HWND>(static_cast<uintptr_t>(answer_foreground()));
+    check_alignment("GetForegroundWindow", __builtin_frame_address(0));
+    return reinterpret_cast<HWND>(static_cast<intptr_t>(static_cast<int32_t>(answer_foreground())));
 }
 
 static BOOL WINAPI recorded_GetWindowRect(HWND window, RECT* rect)
 {
+    check_alignment("GetWindowRect", __builtin_frame_address(0));
     int32_t fields[4];
-    if (!answer_rect(reinterpret_cast<uintptr_t>(window), fields))
+    if (!answer_rect(static_cast<uint32_t>(handle_bits("GetWindowRect", window)), fields))
         return FALSE;
     *rect = {fields[0], fields[1], fields[2], fields[3]};
     return TRUE;
@@ -236,12 +271,14 @@ static BOOL WINAPI recorded_GetWindowRect(HWND window, RECT* rect)
 
 static HWND WINAPI recorded_SetActiveWindow(HWND window)
 {
-    record({Op::Activate, static_cast<int32_t>(reinterpret_cast<uintptr_t>(window)), 0, 0});
+    check_alignment("SetActiveWindow", __builtin_frame_address(0));
+    record({Op::Activate, handle_bits("SetActiveWindow", window), 0, 0});
     return nullptr;
 }
 
 static VOID WINAPI recorded_Sleep(DWORD milliseconds)
 {
+    check_alignment("Sleep", __builtin_frame_address(0));
     record({Op::Sleep, static_cast<int32_t>(milliseconds), 0, 0});
 }
 

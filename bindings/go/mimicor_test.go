@@ -18,7 +18,7 @@ import (
 )
 
 var (
-	negativeMonitor = flag.Bool("negative-monitor", false, "a monitor lies left of the primary one, at (-1024, 0)")
+	negativeMonitor = flag.String("negative-monitor", "no", "yes: a monitor lies left of the primary one, at (-1024, 0)")
 	otherDLL        = flag.String("other-dll", "", "Mimicor.dll of the other bitness, which must not load")
 )
 
@@ -214,7 +214,7 @@ func TestCursor(t *testing.T) {
 		}
 		return r
 	}
-	away := point{900, 700}
+	away := point{800, 640} // on the screen a DPI-unaware program sees at 150%, 853x683
 	cases := []struct {
 		name      string
 		call      func() (int32, error)
@@ -227,7 +227,7 @@ func TestCursor(t *testing.T) {
 		{"MoveTo", func() (int32, error) { return d.MoveTo(10, 20), nil }, OK, false, point{10, 20}, false, ""},
 		{"MoveTo elsewhere", func() (int32, error) { return d.MoveTo(700, 500), nil }, OK, false, point{700, 500}, false, ""},
 		{"MoveTo left of the primary monitor", func() (int32, error) { return d.MoveTo(-500, 300), nil },
-			OK, false, point{-500, 300}, false, map[bool]string{false: "no monitor left of the primary one"}[*negativeMonitor]},
+			OK, false, point{-500, 300}, false, map[bool]string{false: "no monitor left of the primary one"}[*negativeMonitor == "yes"]},
 		{"MoveIntoWindow", func() (int32, error) { return d.MoveIntoWindow(host, 0, 0) },
 			OK, false, point{200 + HostOriginX, 150 + HostOriginY}, true, ""},
 		{"MoveIntoWindow with offsets", func() (int32, error) { return d.MoveIntoWindow(host, 40, -10) },
@@ -365,7 +365,7 @@ func TestInput(t *testing.T) {
 		{"Mevent refuses action 10", func() int32 { return d.Mevent(LastAction+1, 5, 5, 0) }, Refused, nil, none},
 		{"Mevent refuses action -1", func() int32 { return d.Mevent(FirstAction-1, 5, 5, 0) }, Refused, nil, none},
 	}
-	away := point{900, 700}
+	away := point{800, 640} // on the screen a DPI-unaware program sees at 150%, 853x683
 	for _, c := range cases {
 		park(t, away)
 		status := c.call()

@@ -7,6 +7,8 @@ lib_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # a WOW64 prefix, and the 32-bit Xinerama library for several monitors. A Debian root installs both.
 wine_packages=(wine wine32:i386)
 wine_condition_packages=(wine64 libxinerama1:i386)
+# Go, whose other Debian release's version builds the Go module in a root too.
+go_packages=(golang-go)
 
 # The one LLVM major version of cmake/llvm.cmake.
 llvm_major() {

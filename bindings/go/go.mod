@@ -1,0 +1,3 @@
+module github.com/mimicor/mimicor/bindings/go
+
+go 1.19

@@ -195,7 +195,8 @@ int32_t invoke_export(const Mimicor& mimicor, Export fn, const void* record, con
     }
 }
 
-// The recording stand-ins for the seven imports, with the imports' own signatures.
+// The recording stand-ins for the seven imports, with the imports' own signatures, on x86
+// and x64 alike: a handle is pointer-wide, and the extra information ULONG_PTR.
 // When the desktop is scripted to fail, every answer is a failure.
 
 // The input code has no say in the extra information and data; the binding must pass 0.
@@ -220,15 +221,26 @@ static BOOL WINAPI recorded_SetCursorPos(int x, int y)
     return !recorder.desktop.rectFails;
 }
 
+// The scripted foreground window, widened as Windows widens a handle: by the sign of its 32 bits.
 static HWND WINAPI recorded_GetForegroundWindow()
 {
-    return reinterpret_cast<HWND>(static_cast<uintptr_t>(answer_foreground()));
+    return reinterpret_cast<HWND>(static_cast<intptr_t>(static_cast<int32_t>(answer_foreground())));
+}
+
+// A handle as the DLL passed it: its lower 32 bits, and the bits of its upper 32 that are not
+// their sign, which are 0 whenever it was widened as Windows widens a handle (none on x86).
+static void handle_parts(HWND window, int32_t* low, int32_t* beyond)
+{
+    const int64_t value = reinterpret_cast<intptr_t>(window);
+    *low = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+    *beyond = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32)) ^ (*low < 0 ? -1 : 0);
 }
 
 static BOOL WINAPI recorded_GetWindowRect(HWND window, RECT* rect)
 {
-    int32_t fields[4];
-    if (!answer_rect(reinterpret_cast<uintptr_t>(window), fields))
+    int32_t fields[4], low, beyond;
+    handle_parts(window, &low, &beyond);
+    if (!answer_rect(static_cast<uint32_t>(low), beyond, fields))
         return FALSE;
     *rect = {fields[0], fields[1], fields[2], fields[3]};
     return TRUE;
@@ -236,7 +248,9 @@ static BOOL WINAPI recorded_GetWindowRect(HWND window, RECT* rect)
 
 static HWND WINAPI recorded_SetActiveWindow(HWND window)
 {
-    record({Op::Activate, static_cast<int32_t>(reinterpret_cast<uintptr_t>(window)), 0, 0});
+    int32_t low, beyond;
+    handle_parts(window, &low, &beyond);
+    record({Op::Activate, low, beyond, 0});
     return nullptr;
 }
 

@@ -11,6 +11,7 @@ struct KitTest {
     const char* name;
     const char* program;           // the program's file in the kit's folder
     bool input;                    // it types or clicks
+    bool x64;                      // a 64-bit program, in the kit's folder x64 beside the 64-bit DLL
     int32_t exit;                  // the exit code that passes
     const char* args[KIT_ARGS];    // nullptr after the last; "<kit>" at the start of one stands for the kit's folder
 };

@@ -9,10 +9,24 @@
 #include "mimicor-tests/front.h"
 #include "mimicor-tests/work_folders.h"
 
+// Where the kit holds a test's program: in its folder, or a 64-bit one in its folder x64,
+// where the program finds the 64-bit Mimicor.dll beside it.
+static std::wstring program_path(const KitTest& test, const std::wstring& kit)
+{
+    return kit + (test.x64 ? L"\\x64\\" : L"\\") + utf16(test.program);
+}
+
+// Whether this Windows runs 64-bit programs: the runner, a 32-bit program, runs under WOW64.
+static bool windows_64_bit()
+{
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
 // The command line of a test's program, in the kit's folder.
 static std::wstring command_line(const KitTest& test, const std::wstring& kit)
 {
-    std::wstring line = quote_argument(kit + L"\\" + utf16(test.program));
+    std::wstring line = quote_argument(program_path(test, kit));
     for (int i = 0; i < KIT_ARGS && test.args[i] != nullptr; ++i) {
         std::wstring arg = utf16(test.args[i]);
         if (arg.rfind(L"<kit>", 0) == 0) {
@@ -59,8 +73,9 @@ static std::string failure(const KitTest& test, const Ended& ended, const std::s
 // runner's window, in front, for a test that types or clicks.
 static Result run_in_folder(const KitTest& test, const RunPlace& place, HWND front, DWORD limit, HANDLE stop)
 {
-    if (!file_exists(place.kit + L"\\" + utf16(test.program)))
-        return {test.name, Verdict::Fail, 0, "missing from the kit: " + std::string(test.program), ""};
+    if (!file_exists(program_path(test, place.kit)))
+        return {test.name, Verdict::Fail, 0,
+                "missing from the kit: " + std::string(test.x64 ? "x64\\" : "") + test.program, ""};
     const std::wstring folder = fresh_folder(place.root, test.name);
     const std::wstring output_path = folder + L"\\output.txt";
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
@@ -81,6 +96,9 @@ Result result_of(const KitTest& test, const RunPlace& place, HWND window, std::s
 {
     if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0)
         return {test.name, Verdict::Skip, 0, "not run: the run was stopped", ""};
+    // Before any question of input: it cannot run here at all.
+    if (test.x64 && !windows_64_bit())
+        return {test.name, Verdict::Skip, 0, "not run: " + std::string(X64_ON_32_BIT_WINDOWS), ""};
     if (!test.input)
         return run_in_folder(test, place, nullptr, limit, stop);
     if (!blocked.empty())

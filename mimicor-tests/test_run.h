@@ -15,8 +15,11 @@ struct RunPlace {
     std::wstring root;
 };
 
-// The result of one test: not run when stop is set or, for one that types or clicks, when
-// blocked says why input cannot go out; else the runner's window takes the front back (how is
+// Why a 64-bit test is skipped on 32-bit Windows (tests/kit/row.cmake expects it).
+const char* const X64_ON_32_BIT_WINDOWS = "a 64-bit DLL does not load on 32-bit Windows";
+
+// The result of one test: not run when stop is set, when it is a 64-bit one on 32-bit
+// Windows, or, for one that types or clicks, when blocked says why input cannot go out; else the runner's window takes the front back (how is
 // the test's property "front"; a refusal becomes blocked, for this test and the rest) and the
 // program runs for at most limit seconds.
 Result result_of(const KitTest& test, const RunPlace& place, HWND window, std::string& blocked, DWORD limit,

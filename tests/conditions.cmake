@@ -94,7 +94,7 @@ endforeach()
 # the label CONDITION, after the condition's proof and the fixtures REQUIRES names. In COMMAND,
 # WORKING_DIRECTORY, REQUIRES and PROPERTIES, <state> stands for the condition's Wine state
 # (what scripts/wine-desktop exec takes), <work> for a work folder of the condition's own,
-# <condition> for its name and <negative-monitor> for yes or no. PROGRAM: COMMAND is a Windows
+# <condition> for its name, <arch> for its arch (win32 or win64) and <negative-monitor> for yes or no. PROGRAM: COMMAND is a Windows
 # program, run under the condition's Wine. DESKTOP: the test uses the real input stream, so it
 # runs alone on its display.
 function(windows_test name)
@@ -112,6 +112,7 @@ function(windows_test name)
         string(REPLACE "<state>" ${CONDITIONS_DIR}/${condition}/wine parts "${parts}")
         string(REPLACE "<work>" ${CONDITIONS_DIR}/${condition} parts "${parts}")
         string(REPLACE "<condition>" ${condition} parts "${parts}")
+        string(REPLACE "<arch>" ${CONDITION_${condition}_arch} parts "${parts}")
         string(REPLACE "<negative-monitor>" ${CONDITION_${condition}_NEGATIVE} parts "${parts}")
         cmake_parse_arguments(THIS "" "WORKING_DIRECTORY" "COMMAND;REQUIRES;PROPERTIES" ${parts})
         if(ARG_PROGRAM)
@@ -139,3 +140,5 @@ prove_condition(wine10 wow64 "IsWow64Process FALSE, expected TRUE for arch win64
 prove_condition(wow64 wine10 "IsWow64Process TRUE, expected FALSE for arch win32")
 prove_condition(wine10 dpi150 "a DPI-unaware program sees 1280x1024, expected 853x683 at 144 dpi" "DPI 96, expected 144")
 prove_condition(wine8 left-monitor "monitors 1280x1024+0+0, expected 1280x1024+0+0,1024x768-1024+0")
+prove_condition(dpi150-win64 dpi150 "IsWow64Process TRUE, expected FALSE for arch win32")
+prove_condition(left-monitor-win64 left-monitor "IsWow64Process TRUE, expected FALSE for arch win32")

@@ -5,6 +5,8 @@
 
 const uint32_t HOST = 0x20040;  // the host's window, as stored in its record
 const Desktop HOST_AT = {0x10020, 100, 200, false};
+// A handle with its high bit set: a 64-bit process gets it as 0xFFFFFFFF80001234.
+const uint32_t HIGH_HOST = 0x80001234;
 
 const Case CURSOR_CASES[] = {
     // Relative: activate, query, then the outer corner plus (3, 21) plus the offsets.
@@ -22,6 +24,8 @@ const Case CURSOR_CASES[] = {
      {activate(HOST), rect(HOST), cursor(INT32_MIN + 2, INT32_MIN + 20)}},
     {"relative to a window on a monitor left of the primary", Export::Mspos, {HOST, 10, 20, 0}, {0x10020, -900, 100, false},
      0, {activate(HOST), rect(HOST), cursor(-887, 141)}},
+    {"relative to a window whose handle has its high bit set", Export::Mspos, {static_cast<int32_t>(HIGH_HOST), 10, 20, 0},
+     HOST_AT, 0, {activate(HIGH_HOST), rect(HIGH_HOST), cursor(113, 241)}},
     {"relative, window gone", Export::Mspos, {HOST, 10, 20, 0}, {0x10020, 100, 200, true}, 0,
      {activate(HOST), rect(HOST), cursor(13, 41)}},
     // Any mode but 1 is relative.

@@ -5,6 +5,7 @@
 
 const uint32_t FRONT = 0x10020;  // the foreground window
 const Desktop DESKTOP = {FRONT, 100, 200, false};
+const uint32_t HIGH_FRONT = 0x80005678;  // a foreground window whose handle has its high bit set
 const int32_t LD = 0x02, LU = 0x04, RD = 0x08, RU = 0x10, MD = 0x20, MU = 0x40;
 
 const Case MOUSE_CASES[] = {
@@ -54,6 +55,9 @@ const Case MOUSE_CASES[] = {
     // Without a rectangle the origin is (0, 0).
     {"no foreground window", Export::Mevent, {6, 10, 20, 0}, {0, 0, 0, true}, 0,
      {foreground(), rect(0), cursor(10, 20), button(LD, 10, 20), button(LU, 10, 20)}},
+    {"left click in a window whose handle has its high bit set", Export::Mevent, {6, 10, 20, 0},
+     {HIGH_FRONT, 100, 200, false}, 0,
+     {foreground(), rect(HIGH_FRONT), cursor(110, 220), button(LD, 110, 220), button(LU, 110, 220)}},
     {"rectangle query fails", Export::Mevent, {0, -7, 9, 0}, {FRONT, 100, 200, true}, 0,
      {foreground(), rect(FRONT), cursor(-7, 9), button(LD, -7, 9)}},
 };

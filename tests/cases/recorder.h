@@ -14,7 +14,8 @@ enum class Op : uint8_t { End, Key, Mouse, Cursor, Foreground, Rect, Activate, S
 struct Call {
     Op op;
     int32_t a;  // key code, button flags, x, or window handle, or milliseconds
-    int32_t b;  // scan code, dx, or y
+    int32_t b;  // scan code, dx, or y; for a window handle, the bits of its upper 32 that are
+                // not the sign of its lower 32: 0 for a handle widened as Windows widens one
     int32_t c;  // key flags, or dy
     bool operator==(const Call&) const = default;
 };
@@ -50,10 +51,11 @@ inline uint32_t answer_foreground()
     return recorder.desktop.foreground;
 }
 
-// Answers a rectangle query into four 32-bit fields; returns false, writing nothing, when scripted to fail.
-inline bool answer_rect(uint32_t window, int32_t* rect)
+// Answers a rectangle query into four 32-bit fields; returns false, writing nothing, when
+// scripted to fail. beyond: the handle's upper bits that are not its sign (Call::b).
+inline bool answer_rect(uint32_t window, int32_t beyond, int32_t* rect)
 {
-    record({Op::Rect, static_cast<int32_t>(window), 0, 0});
+    record({Op::Rect, static_cast<int32_t>(window), beyond, 0});
     if (recorder.desktop.rectFails)
         return false;
     rect[0] = recorder.desktop.left;
@@ -130,18 +132,20 @@ inline bool same_calls(const Call* expected, uint32_t expectedCount, int32_t exp
     return true;
 }
 
-// Runs a case twice through invoke(fn, record, args), with the record at byte shift of an
-// aligned buffer, and compares result, calls and the record's bytes each time. On a
-// mismatch writes why and returns false.
+// The bytes check_case lays a record in, at a shift of up to 8.
+const uint32_t RECORD_BUFFER_SIZE = RECORD_SIZE + 8;
+
+// Runs a case twice through invoke(fn, record, args), with the record at byte shift of buffer
+// (RECORD_BUFFER_SIZE bytes, 8-aligned), and compares result, calls and the record's bytes each
+// time. On a mismatch writes why and returns false.
 template <typename Invoke>
-bool check_case(const Case& c, uint32_t shift, Invoke invoke, char* why, size_t size)
+bool check_case_in(uint8_t* buffer, const Case& c, uint32_t shift, Invoke invoke, char* why, size_t size)
 {
-    alignas(8) uint8_t buffer[RECORD_SIZE + 8];
-    memset(buffer, RECORD_GARBAGE, sizeof buffer);
+    memset(buffer, RECORD_GARBAGE, RECORD_BUFFER_SIZE);
     uint8_t* record = buffer + shift;
     fill_record(record, static_cast<uint32_t>(c.args[0]));
-    uint8_t before[sizeof buffer];
-    memcpy(before, buffer, sizeof buffer);
+    uint8_t before[RECORD_BUFFER_SIZE];
+    memcpy(before, buffer, sizeof before);
 
     uint32_t expected = 0;
     while (expected < 12 && c.calls[expected].op != Op::End)
@@ -154,7 +158,7 @@ bool check_case(const Case& c, uint32_t shift, Invoke invoke, char* why, size_t 
         snprintf(what, sizeof what, "%s (call %d)", c.name, round);
         if (!same_calls(c.calls, expected, c.result, result, what, why, size))
             return false;
-        for (uint32_t i = 0; i < sizeof buffer; ++i)
+        for (uint32_t i = 0; i < sizeof before; ++i)
             if (buffer[i] != before[i]) {
                 snprintf(why, size, "%s: the record's byte %ld was written", what,
                          static_cast<long>(i) - static_cast<long>(shift));
@@ -162,4 +166,12 @@ bool check_case(const Case& c, uint32_t shift, Invoke invoke, char* why, size_t 
             }
     }
     return true;
+}
+
+// check_case_in with the record on the stack.
+template <typename Invoke>
+bool check_case(const Case& c, uint32_t shift, Invoke invoke, char* why, size_t size)
+{
+    alignas(8) uint8_t buffer[RECORD_BUFFER_SIZE];
+    return check_case_in(buffer, c, shift, invoke, why, size);
 }

@@ -5,12 +5,14 @@
 # tests/kit/ tests the runner itself.
 set(KIT_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# kit_row(NAME TARGET [INPUT] [EXIT CODE] [ARGS ARG...] [TARGETS TARGET...])
+# kit_row(NAME TARGET [INPUT] [X64] [EXIT CODE] [ARGS ARG...] [TARGETS TARGET...])
 # A test of the kit: the program that TARGET builds, run with ARGS (<kit> at the start of one
 # stands for the kit's folder), which passes when it exits with CODE (default 0). INPUT: it
-# types or clicks. TARGETS: more built files the kit holds for it, beside the programs.
+# types or clicks. X64: TARGET is a program of the 64-bit side (x64_program()), which the kit
+# holds in its folder x64/ beside the 64-bit DLL. TARGETS: more built files the kit holds for
+# it, beside the programs.
 function(kit_row name target)
-    cmake_parse_arguments(ARG "INPUT" "EXIT" "ARGS;TARGETS" ${ARGN})
+    cmake_parse_arguments(ARG "INPUT;X64" "EXIT" "ARGS;TARGETS" ${ARGN})
     if(NOT DEFINED ARG_EXIT)
         set(ARG_EXIT 0)
     endif()
@@ -19,11 +21,30 @@ function(kit_row name target)
     else()
         set(input false)
     endif()
-    # The kit's programs hold no time stamp and no symbols, so that two builds give the same kit.
-    target_link_options(${target} PRIVATE -s -Wl,--no-insert-timestamp)
+    # The kit's programs hold no time stamp and no symbols, so that two builds give the same kit;
+    # the 64-bit side links its own so (tests/wine/).
+    if(ARG_X64)
+        set(x64 true)
+        set_property(GLOBAL APPEND PROPERTY KIT_X64_TARGETS ${target})
+    else()
+        set(x64 false)
+        target_link_options(${target} PRIVATE -s -Wl,--no-insert-timestamp)
+        set_property(GLOBAL APPEND PROPERTY KIT_TARGETS ${target})
+    endif()
     string(REPLACE ";" "|" args "${ARG_ARGS}")
-    set_property(GLOBAL APPEND PROPERTY KIT_ROWS "${name}|${target}|${input}|${ARG_EXIT}|${args}")
-    set_property(GLOBAL APPEND PROPERTY KIT_TARGETS ${target} ${ARG_TARGETS})
+    set_property(GLOBAL APPEND PROPERTY KIT_ROWS "${name}|${target}|${input}|${x64}|${ARG_EXIT}|${args}")
+    set_property(GLOBAL APPEND PROPERTY KIT_TARGETS ${ARG_TARGETS})
+endfunction()
+
+# x64_program(TARGET PROGRAM): TARGET names the test program PROGRAM.exe of the 64-bit side, in
+# build/x64/bin, which must be one of X64_TEST_PROGRAMS (the top-level CMakeLists.txt).
+function(x64_program target program)
+    if(NOT program IN_LIST X64_TEST_PROGRAMS)
+        message(FATAL_ERROR "${program} is not in X64_TEST_PROGRAMS, the 64-bit side's programs the kit holds")
+    endif()
+    add_executable(${target} IMPORTED GLOBAL)
+    set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${X64_BIN_DIR}/${program}.exe)
+    add_dependencies(${target} x64)
 endfunction()
 
 # The lines of commands.txt, which tests/kit/ runs under every condition, each as a test of
@@ -78,11 +99,13 @@ function(read_kit_lines)
 endfunction()
 read_kit_lines()
 
-# kit_test(NAME TARGET [INPUT] [EXIT CODE] [ARGS ARG...] [TARGETS TARGET...])
+# kit_test(NAME TARGET [INPUT] [X64] [EXIT CODE] [ARGS ARG...] [TARGETS TARGET...])
 # kit_row(), and the CTest test NAME under every condition: NAME's verdict, time and output in
-# the full run of the kit, which must be ok.
+# the full run of the kit, which must be ok; for an X64 row under a condition of 32-bit
+# Windows, the skip that says a 64-bit DLL does not load there.
 function(kit_test name target)
     kit_row(${name} ${target} ${ARGN})
-    windows_test(${name} COMMAND ${CMAKE_COMMAND} -D XML=${KIT_RESULTS_XML} -D ROW=${name}
-        -P ${KIT_TESTS_DIR}/row.cmake REQUIRES <condition>-kit-run)
+    cmake_parse_arguments(ARG "X64" "" "" ${ARGN})
+    windows_test(${name} COMMAND ${CMAKE_COMMAND} -D XML=${KIT_RESULTS_XML} -D ROW=${name} -D X64=${ARG_X64}
+        -D ARCH=<arch> -P ${KIT_TESTS_DIR}/row.cmake REQUIRES <condition>-kit-run)
 endfunction()

@@ -26,7 +26,7 @@ uint32_t platform_foreground_window()
 void platform_window_rect(uint32_t window, WindowRect* rect)
 {
     int32_t fields[4];
-    if (answer_rect(window, fields))
+    if (answer_rect(window, 0, fields))
         *rect = {fields[0], fields[1], fields[2], fields[3]};
 }
 

@@ -195,7 +195,8 @@ int32_t invoke_export(const Mimicor& mimicor, Export fn, const void* record, con
     }
 }
 
-// The recording stand-ins for the seven imports, with the imports' own signatures.
+// The recording stand-ins for the seven imports, with the imports' own signatures, on x86
+// and x64 alike: a handle is pointer-wide, and the extra information ULONG_PTR.
 // When the desktop is scripted to fail, every answer is a failure.
 
 // Calls into the system made with the stack misaligned, from any thread.
@@ -214,17 +215,6 @@ static void check_alignment(const char* import, const void* frame)
     (void)import;
     (void)frame;
 #endif
-}
-
-// A window handle as the DLL passes it, in the 32 bits the recorder keeps. A 64-bit handle
-// must be a 32-bit one widened by its sign, as Windows widens them (0x80001234 is
-// 0xFFFFFFFF80001234): any other high half came from somewhere else, such as the record's next bytes.
-static int32_t handle_bits(const char* import, HWND window)
-{
-    const intptr_t value = reinterpret_cast<intptr_t>(window);
-    if (value != static_cast<int32_t>(value))
-        check(false, "%s given the handle %p, not a 32-bit handle widened by its sign", import, window);
-    return static_cast<int32_t>(value);
 }
 
 // The input code has no say in the extra information and data; the binding must pass 0.
@@ -252,18 +242,28 @@ static BOOL WINAPI recorded_SetCursorPos(int x, int y)
     return !recorder.desktop.rectFails;
 }
 
-// The foreground window's handle as Windows gives it to a 64-bit process: widened by its sign.
+// The scripted foreground window, widened as Windows widens a handle: by the sign of its 32 bits.
 static HWND WINAPI recorded_GetForegroundWindow()
 {
     check_alignment("GetForegroundWindow", __builtin_frame_address(0));
     return reinterpret_cast<HWND>(static_cast<intptr_t>(static_cast<int32_t>(answer_foreground())));
 }
 
+// A handle as the DLL passed it: its lower 32 bits, and the bits of its upper 32 that are not
+// their sign, which are 0 whenever it was widened as Windows widens a handle (none on x86).
+static void handle_parts(HWND window, int32_t* low, int32_t* beyond)
+{
+    const int64_t value = reinterpret_cast<intptr_t>(window);
+    *low = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+    *beyond = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32)) ^ (*low < 0 ? -1 : 0);
+}
+
 static BOOL WINAPI recorded_GetWindowRect(HWND window, RECT* rect)
 {
     check_alignment("GetWindowRect", __builtin_frame_address(0));
-    int32_t fields[4];
-    if (!answer_rect(static_cast<uint32_t>(handle_bits("GetWindowRect", window)), fields))
+    int32_t fields[4], low, beyond;
+    handle_parts(window, &low, &beyond);
+    if (!answer_rect(static_cast<uint32_t>(low), beyond, fields))
         return FALSE;
     *rect = {fields[0], fields[1], fields[2], fields[3]};
     return TRUE;
@@ -272,7 +272,9 @@ static BOOL WINAPI recorded_GetWindowRect(HWND window, RECT* rect)
 static HWND WINAPI recorded_SetActiveWindow(HWND window)
 {
     check_alignment("SetActiveWindow", __builtin_frame_address(0));
-    record({Op::Activate, handle_bits("SetActiveWindow", window), 0, 0});
+    int32_t low, beyond;
+    handle_parts(window, &low, &beyond);
+    record({Op::Activate, low, beyond, 0});
     return nullptr;
 }
 

@@ -39,7 +39,7 @@ static uint32_t hook_message(int32_t flag)
 // monitor, and every point on a monitor. Prints why when it cannot.
 static bool playable(const Case& c)
 {
-    if (c.desktop.foreground != FRONT)
+    if (c.desktop.foreground == 0)
         return skipped(c, "it needs a desktop without a foreground window, and the test's window is in front");
     if (c.desktop.rectFails)
         return skipped(c, "it needs GetWindowRect to fail on the foreground window, which it does not on a real one");

@@ -13,7 +13,7 @@ set(prefix "${TREE}/lib/pkgconfig/../..")
 if(MACHINE STREQUAL "x64")
     set(prefix "${TREE}/lib/x64/pkgconfig/../../..")
 endif()
-if(NOT flags STREQUAL "-I${prefix}/include -DMIMICOR_LINKED -L${prefix}/lib${MACHINE_DIR} -lMimicor")
+if(NOT flags STREQUAL "-I${prefix}/include -DMIMICOR_LINKED -L${prefix}/lib${MACHINE_DIR} -l:libMimicor.dll.a")
     message(FATAL_ERROR "unexpected flags: ${flags}")
 endif()
 

@@ -1,12 +1,12 @@
-# The parts of a README that a test reads each stand after a marker line that names them and
-# what reads them, "<!-- KEY: read by ... -->", so that headings can change freely.
+# The parts of a README or a guide that a test reads each stand after a marker line that names
+# them and says what they are, "<!-- KEY: ... -->", so that headings can change freely.
 
 # readme_after(README KEY VAR): README's text after the marker line of KEY; fails when there is none.
 function(readme_after readme key var)
     file(READ ${readme} text)
-    string(FIND "${text}" "\n<!-- ${key}: read by " at)
+    string(FIND "${text}" "\n<!-- ${key}: " at)
     if(at EQUAL -1)
-        message(FATAL_ERROR "${readme} has no marker \"<!-- ${key}: read by ... -->\"")
+        message(FATAL_ERROR "${readme} has no marker \"<!-- ${key}: ... -->\"")
     endif()
     string(SUBSTRING "${text}" ${at} -1 text)
     string(FIND "${text}" "-->\n" end)

@@ -1,6 +1,7 @@
 /*
- * mimicor.h: the interface of Mimicor.dll, keyboard and mouse input for 32-bit
- * Windows host programs. Standalone C89, also valid C++; needs no windows.h.
+ * mimicor.h: the interface of Mimicor.dll, keyboard and mouse input for 32-bit and
+ * 64-bit Windows host programs: one header for both DLLs, which export the same names.
+ * Standalone C89, also valid C++; needs no windows.h.
  *
  * Load the DLL and look the exports up by name:
  *
@@ -18,13 +19,14 @@
 extern "C" {
 #endif
 
-/* Every argument and result is a 32-bit signed integer. */
+/* Every argument but mspos's record pointer, and every result, is a 32-bit signed integer. */
 typedef int MimicorInt32;
 typedef char MimicorInt32MustBe32Bits[sizeof(MimicorInt32) == 4 ? 1 : -1];
 
-/* The Win32 API calling convention: the callee removes the 16 bytes of arguments.
-   Compiled for another system (as the library's own tests are), only the
-   constants below mean anything, so no convention is named. */
+/* The Win32 API calling convention: on x86 the callee removes the 16 bytes of arguments;
+   on x64, which has one convention, compilers take __stdcall as that one. Compiled for
+   another system (as the library's own tests are), only the constants below mean
+   anything, so no convention is named. */
 #if !defined(_WIN32)
 #define MIMICOR_CALL
 #elif defined(_MSC_VER) || defined(__GNUC__) || defined(__BORLANDC__) || defined(__WATCOMC__)
@@ -33,7 +35,8 @@ typedef char MimicorInt32MustBe32Bits[sizeof(MimicorInt32) == 4 ? 1 : -1];
 #error "mimicor.h needs a compiler that knows __stdcall"
 #endif
 
-/* Exported names, for GetProcAddress; the ordinals are 1, 2 and 3. */
+/* Exported names, for GetProcAddress, the same in the 32-bit and the 64-bit DLL; the
+   ordinals are 1, 2 and 3. */
 #define MIMICOR_KEVENT_NAME "_kevent@16"
 #define MIMICOR_MEVENT_NAME "_mevent@16"
 #define MIMICOR_MSPOS_NAME "_mspos@16"
@@ -71,7 +74,9 @@ typedef char MimicorInt32MustBe32Bits[sizeof(MimicorInt32) == 4 ? 1 : -1];
 #define MIMICOR_ABSOLUTE 1
 
 /* mspos reads the host window's handle (HWND) from these 4 bytes of the host's
-   record, at any alignment; nothing else of the record is read. */
+   record, at any alignment; nothing else of the record is read. On x64 the handle is
+   still read as 4 bytes at offset 52 and widened by sign extension, as Windows widens a
+   32-bit window handle for a 64-bit process. */
 #define MIMICOR_RECORD_HANDLE_OFFSET 52
 
 /* Where mspos in relative mode measures from: this far right of and below the host

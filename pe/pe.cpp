@@ -29,6 +29,13 @@ uint32_t u32(const Image& image, uint32_t offset)
     return static_cast<uint32_t>(u16(image, offset)) | static_cast<uint32_t>(u16(image, offset + 2)) << 16;
 }
 
+uint64_t u64(const Image& image, uint32_t offset)
+{
+    if (!in_file(image, offset, 8))
+        return 0;
+    return static_cast<uint64_t>(u32(image, offset)) | static_cast<uint64_t>(u32(image, offset + 4)) << 32;
+}
+
 // Reads the section table that starts at a file offset.
 static void read_sections(Image& image, uint32_t table, uint16_t count)
 {
@@ -63,18 +70,20 @@ Image parse_image(std::vector<uint8_t> bytes)
     image.characteristics = u16(image, coff + COFF_CHARACTERISTICS);
     const uint32_t optional = coff + COFF_HEADER_SIZE;
     image.magic = u16(image, optional + OPTIONAL_MAGIC);
+    image.plus = image.magic == PE32_PLUS_MAGIC;
     image.entryPoint = u32(image, optional + OPTIONAL_ENTRY_POINT);
-    image.imageBase = u32(image, optional + OPTIONAL_IMAGE_BASE);
+    image.imageBase = image.plus ? u64(image, optional + OPTIONAL_PLUS_IMAGE_BASE)
+                                 : u32(image, optional + OPTIONAL_IMAGE_BASE);
     image.osMajor = u16(image, optional + OPTIONAL_OS_MAJOR);
     image.osMinor = u16(image, optional + OPTIONAL_OS_MINOR);
     image.subsystemMajor = u16(image, optional + OPTIONAL_SUBSYSTEM_MAJOR);
     image.subsystemMinor = u16(image, optional + OPTIONAL_SUBSYSTEM_MINOR);
+    image.subsystem = u16(image, optional + OPTIONAL_SUBSYSTEM);
     image.dllCharacteristics = u16(image, optional + OPTIONAL_DLL_CHARACTERISTICS);
-    const bool plus = image.magic == PE32_PLUS_MAGIC;
-    const uint32_t directories = u32(image, optional + (plus ? OPTIONAL_PLUS_RVA_AND_SIZES : OPTIONAL_RVA_AND_SIZES));
-    const uint32_t table = optional + (plus ? OPTIONAL_PLUS_DIRECTORIES : OPTIONAL_DIRECTORIES);
+    const uint32_t directories = u32(image, optional + (image.plus ? OPTIONAL_PLUS_RVA_AND_SIZES : OPTIONAL_RVA_AND_SIZES));
+    const uint32_t first = optional + (image.plus ? OPTIONAL_PLUS_DIRECTORIES : OPTIONAL_DIRECTORIES);
     for (uint32_t i = 0; i < directories && i < DIRECTORY_ENTRIES; ++i) {
-        const uint32_t directory = table + DIRECTORY_SIZE * i;
+        const uint32_t directory = first + DIRECTORY_SIZE * i;
         image.directoryRva[i] = u32(image, directory + DIRECTORY_RVA);
         image.directorySize[i] = u32(image, directory + DIRECTORY_LENGTH);
     }
@@ -165,14 +174,14 @@ std::map<std::string, std::vector<std::string>> read_imports(const Image& image)
         // The lookup table, or the address table where a linker left the lookup table out.
         const uint32_t lookupTable = u32(image, at + IMPORT_LOOKUP_TABLE);
         const uint32_t lookup = lookupTable != 0 ? lookupTable : u32(image, at + IMPORT_ADDRESS_TABLE);
-        // A PE32+ entry's flag is the top bit of its high half; the rest of that half is zero.
-        const bool plus = image.magic == PE32_PLUS_MAGIC;
-        const uint32_t size = plus ? IMPORT_PLUS_LOOKUP_SIZE : IMPORT_LOOKUP_SIZE;
+        // A PE32+ entry is 8 bytes: the name's RVA in the lower half, the ordinal flag atop the upper.
+        const uint32_t size = image.plus ? 8 : 4;
         for (uint32_t entry = offset_of(image, lookup);
-             entry != 0 && budget > 0 && (u32(image, entry) != 0 || (plus && u32(image, entry + 4) != 0));
+             entry != 0 && budget > 0 && (u32(image, entry) != 0 || (image.plus && u32(image, entry + 4) != 0));
              entry += size, --budget) {
             const uint32_t value = u32(image, entry);
-            if (plus ? (u32(image, entry + 4) & IMPORT_BY_ORDINAL) != 0 : (value & IMPORT_BY_ORDINAL) != 0)
+            const uint32_t flags = image.plus ? u32(image, entry + 4) : value;
+            if (flags & IMPORT_BY_ORDINAL)
                 functions.push_back("#" + std::to_string(value & 0xffff));
             else
                 functions.push_back(string_at(image, value + IMPORT_HINT_SIZE));
@@ -327,29 +336,43 @@ VersionInfo read_version(const Image& image)
     return info;
 }
 
-// A field of the load configuration at a file offset; 0 past the structure's own length,
-// where fields are absent, not zero-filled in the file.
-static uint32_t config_field(const Image& image, uint32_t at, const LoadConfig& config, uint32_t offset)
+// A field of the load configuration at a file offset, of 4 bytes, or of 8 in a PE32+ image
+// when wide; 0 past the structure's own length, where fields are absent, not zero-filled in the file.
+static uint64_t config_field(const Image& image, uint32_t at, const LoadConfig& config, uint32_t offset, bool wide)
 {
-    return offset + 4 <= config.size ? u32(image, at + offset) : 0;
+    const uint32_t size = wide ? 8 : 4;
+    if (offset + size > config.size)
+        return 0;
+    return wide ? u64(image, at + offset) : u32(image, at + offset);
+}
+
+// The offset of a field in the image's kind of load configuration, and whether it is 8 bytes wide.
+struct ConfigField {
+    uint32_t offset, plusOffset;
+    bool address;  // a VA or a count: 8 bytes in PE32+
+};
+static uint64_t config_field(const Image& image, uint32_t at, const LoadConfig& config, ConfigField field)
+{
+    return image.plus ? config_field(image, at, config, field.plusOffset, field.address)
+                      : config_field(image, at, config, field.offset, false);
 }
 
 // Reads the Control Flow Guard fields of the load configuration at a file offset, and its
 // guard function table's RVAs.
 static void read_guard(const Image& image, uint32_t at, LoadConfig& config)
 {
-    config.guardCheckFunctionPointer = config_field(image, at, config, LOAD_CONFIG_GUARD_CHECK);
-    config.guardDispatchFunctionPointer = config_field(image, at, config, LOAD_CONFIG_GUARD_DISPATCH);
-    config.guardFunctionTable = config_field(image, at, config, LOAD_CONFIG_GUARD_FUNCTION_TABLE);
-    config.guardFunctionCount = config_field(image, at, config, LOAD_CONFIG_GUARD_FUNCTION_COUNT);
-    config.guardFlags = config_field(image, at, config, LOAD_CONFIG_GUARD_FLAGS);
-    config.guardIatTable = config_field(image, at, config, LOAD_CONFIG_GUARD_IAT_TABLE);
-    config.guardIatCount = config_field(image, at, config, LOAD_CONFIG_GUARD_IAT_COUNT);
-    config.guardLongJumpTable = config_field(image, at, config, LOAD_CONFIG_GUARD_LONG_JUMP_TABLE);
-    config.guardLongJumpCount = config_field(image, at, config, LOAD_CONFIG_GUARD_LONG_JUMP_COUNT);
+    config.guardCheckFunctionPointer = config_field(image, at, config, {LOAD_CONFIG_GUARD_CHECK, LOAD_CONFIG_PLUS_GUARD_CHECK, true});
+    config.guardDispatchFunctionPointer = config_field(image, at, config, {LOAD_CONFIG_GUARD_DISPATCH, LOAD_CONFIG_PLUS_GUARD_DISPATCH, true});
+    config.guardFunctionTable = config_field(image, at, config, {LOAD_CONFIG_GUARD_FUNCTION_TABLE, LOAD_CONFIG_PLUS_GUARD_FUNCTION_TABLE, true});
+    config.guardFunctionCount = config_field(image, at, config, {LOAD_CONFIG_GUARD_FUNCTION_COUNT, LOAD_CONFIG_PLUS_GUARD_FUNCTION_COUNT, true});
+    config.guardFlags = config_field(image, at, config, {LOAD_CONFIG_GUARD_FLAGS, LOAD_CONFIG_PLUS_GUARD_FLAGS, false});
+    config.guardIatTable = config_field(image, at, config, {LOAD_CONFIG_GUARD_IAT_TABLE, LOAD_CONFIG_PLUS_GUARD_IAT_TABLE, true});
+    config.guardIatCount = config_field(image, at, config, {LOAD_CONFIG_GUARD_IAT_COUNT, LOAD_CONFIG_PLUS_GUARD_IAT_COUNT, true});
+    config.guardLongJumpTable = config_field(image, at, config, {LOAD_CONFIG_GUARD_LONG_JUMP_TABLE, LOAD_CONFIG_PLUS_GUARD_LONG_JUMP_TABLE, true});
+    config.guardLongJumpCount = config_field(image, at, config, {LOAD_CONFIG_GUARD_LONG_JUMP_COUNT, LOAD_CONFIG_PLUS_GUARD_LONG_JUMP_COUNT, true});
     // Each entry is an RVA followed by as many bytes of flags as the top nibble of GuardFlags says.
-    const uint32_t stride = 4 + (config.guardFlags >> GUARD_STRIDE_SHIFT);
-    const uint32_t table = offset_of(image, config.guardFunctionTable - image.imageBase);
+    const uint32_t stride = 4 + static_cast<uint32_t>(config.guardFlags >> GUARD_STRIDE_SHIFT);
+    const uint32_t table = offset_of(image, static_cast<uint32_t>(config.guardFunctionTable - image.imageBase));
     for (uint32_t i = 0; table != 0 && i < config.guardFunctionCount && i < MAX_GUARD_FUNCTIONS &&
                          in_file(image, table + stride * i, 4);
          ++i)
@@ -364,11 +387,25 @@ LoadConfig read_load_config(const Image& image)
         return config;
     config.found = true;
     config.size = u32(image, at + LOAD_CONFIG_LENGTH);
-    config.securityCookie = config_field(image, at, config, LOAD_CONFIG_SECURITY_COOKIE);
-    config.seHandlerTable = config_field(image, at, config, LOAD_CONFIG_SE_HANDLER_TABLE);
-    config.seHandlerCount = config_field(image, at, config, LOAD_CONFIG_SE_HANDLER_COUNT);
+    config.securityCookie = config_field(image, at, config, {LOAD_CONFIG_SECURITY_COOKIE, LOAD_CONFIG_PLUS_SECURITY_COOKIE, true});
+    config.seHandlerTable = config_field(image, at, config, {LOAD_CONFIG_SE_HANDLER_TABLE, LOAD_CONFIG_PLUS_SE_HANDLER_TABLE, true});
+    config.seHandlerCount = config_field(image, at, config, {LOAD_CONFIG_SE_HANDLER_COUNT, LOAD_CONFIG_PLUS_SE_HANDLER_COUNT, true});
     read_guard(image, at, config);
     return config;
+}
+
+std::vector<RuntimeFunction> read_runtime_functions(const Image& image)
+{
+    std::vector<RuntimeFunction> functions;
+    const uint32_t at = offset_of(image, image.directoryRva[EXCEPTIONS]);
+    for (uint32_t i = 0; at != 0 && image.plus && i < image.directorySize[EXCEPTIONS] / RUNTIME_FUNCTION_SIZE &&
+                         in_file(image, at + RUNTIME_FUNCTION_SIZE * i, RUNTIME_FUNCTION_SIZE);
+         ++i) {
+        const uint32_t entry = at + RUNTIME_FUNCTION_SIZE * i;
+        functions.push_back({u32(image, entry + RUNTIME_FUNCTION_BEGIN), u32(image, entry + RUNTIME_FUNCTION_END),
+                             u32(image, entry + RUNTIME_FUNCTION_UNWIND)});
+    }
+    return functions;
 }
 
 std::vector<DebugEntry> read_debug_entries(const Image& image)

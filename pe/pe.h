@@ -1,4 +1,4 @@
-// A small reader of PE images, 32-bit and the PE32+ of 64-bit ones as far as the checker reads them: what the image tests and mimicor-check look at.
+// A small reader of PE images, PE32 and PE32+: what the image tests and mimicor-check look at.
 // Every read is bounded by the file: no input makes it read outside its bytes or loop
 // for longer than the file is long. The version walk is bounded more tightly still: by
 // each node's own end, the end of the section that holds the resource, and the limits below.
@@ -59,13 +59,15 @@ const uint32_t OPTIONAL_HEAP_COMMIT = 84;
 const uint32_t OPTIONAL_RVA_AND_SIZES = 92;  // how many data directories follow
 const uint32_t OPTIONAL_DIRECTORIES = 96;
 const uint16_t PE32_MAGIC = 0x10b;
-// The PE32+ optional header of a 64-bit image: the same fields up to DllCharacteristics, then
-// 8-byte stack and heap sizes, so its data directories start 16 bytes later.
+// PE32+, the 64-bit optional header: the same fields up to here, but an 8-byte image base
+// (no BaseOfData) and 8-byte stack and heap sizes, which move the directories.
 const uint16_t PE32_PLUS_MAGIC = 0x20b;
+const uint32_t OPTIONAL_PLUS_IMAGE_BASE = 24;
 const uint32_t OPTIONAL_PLUS_RVA_AND_SIZES = 108;
 const uint32_t OPTIONAL_PLUS_DIRECTORIES = 112;
 const uint16_t SUBSYSTEM_WINDOWS_GUI = 2;
 // DllCharacteristics.
+const uint16_t DLL_HIGH_ENTROPY_VA = 0x0020;
 const uint16_t DLL_DYNAMIC_BASE = 0x0040;
 const uint16_t DLL_NX_COMPAT = 0x0100;
 const uint16_t DLL_NO_SEH = 0x0400;
@@ -104,17 +106,14 @@ const uint32_t EXPORT_NAMES = 32;
 const uint32_t EXPORT_ORDINALS = 36;
 const uint32_t EXPORT_DIRECTORY_SIZE = 40;
 
-// An import descriptor; a zero DLL name ends their table. Each lookup entry is 4 bytes (8 in a
-// PE32+ image, whose high half holds only the ordinal flag): an ordinal with the top bit set,
-// else the RVA of a 2-byte hint followed by the function's name.
+// An import descriptor; a zero DLL name ends their table. Each lookup entry is 4 bytes: an
+// ordinal with the top bit set, else the RVA of a 2-byte hint followed by the function's name.
 const uint32_t IMPORT_LOOKUP_TABLE = 0;
 const uint32_t IMPORT_DLL_NAME = 12;
 const uint32_t IMPORT_ADDRESS_TABLE = 16;
 const uint32_t IMPORT_DESCRIPTOR_SIZE = 20;
 const uint32_t IMPORT_HINT_SIZE = 2;
-const uint32_t IMPORT_BY_ORDINAL = 0x80000000;
-const uint32_t IMPORT_LOOKUP_SIZE = 4;
-const uint32_t IMPORT_PLUS_LOOKUP_SIZE = 8;
+const uint32_t IMPORT_BY_ORDINAL = 0x80000000;  // in PE32+, entries are 8 bytes, this bit in the upper half
 
 // A resource directory, followed by its named entries, then its entries by ID.
 const uint32_t RESOURCE_NAMED_ENTRIES = 12;
@@ -179,6 +178,26 @@ const uint32_t LOAD_CONFIG_GUARD_IAT_TABLE = 104;
 const uint32_t LOAD_CONFIG_GUARD_IAT_COUNT = 108;
 const uint32_t LOAD_CONFIG_GUARD_LONG_JUMP_TABLE = 112;
 const uint32_t LOAD_CONFIG_GUARD_LONG_JUMP_COUNT = 116;
+// The 64-bit load configuration: the same fields, each address 8 bytes.
+const uint32_t LOAD_CONFIG_PLUS_SECURITY_COOKIE = 88;
+const uint32_t LOAD_CONFIG_PLUS_SE_HANDLER_TABLE = 96;
+const uint32_t LOAD_CONFIG_PLUS_SE_HANDLER_COUNT = 104;
+const uint32_t LOAD_CONFIG_PLUS_GUARD_CHECK = 112;
+const uint32_t LOAD_CONFIG_PLUS_GUARD_DISPATCH = 120;
+const uint32_t LOAD_CONFIG_PLUS_GUARD_FUNCTION_TABLE = 128;
+const uint32_t LOAD_CONFIG_PLUS_GUARD_FUNCTION_COUNT = 136;
+const uint32_t LOAD_CONFIG_PLUS_GUARD_FLAGS = 144;  // 4 bytes
+const uint32_t LOAD_CONFIG_PLUS_GUARD_IAT_TABLE = 160;
+const uint32_t LOAD_CONFIG_PLUS_GUARD_IAT_COUNT = 168;
+const uint32_t LOAD_CONFIG_PLUS_GUARD_LONG_JUMP_TABLE = 176;
+const uint32_t LOAD_CONFIG_PLUS_GUARD_LONG_JUMP_COUNT = 184;
+
+// An entry of the x64 exception directory (.pdata): a function's start and end RVAs and its unwind data's.
+const uint32_t RUNTIME_FUNCTION_BEGIN = 0;
+const uint32_t RUNTIME_FUNCTION_END = 4;
+const uint32_t RUNTIME_FUNCTION_UNWIND = 8;
+const uint32_t RUNTIME_FUNCTION_SIZE = 12;
+
 // The top nibble of GuardFlags: how many bytes of flags follow each RVA of the guard function table.
 const uint32_t GUARD_STRIDE_SHIFT = 28;
 
@@ -199,9 +218,11 @@ struct Image {
     uint32_t timeDateStamp = 0;
     uint16_t characteristics = 0;
     uint16_t magic = 0;
+    bool plus = false;  // PE32+: a 64-bit image
     uint32_t entryPoint = 0;
-    uint32_t imageBase = 0;
+    uint64_t imageBase = 0;
     uint16_t osMajor = 0, osMinor = 0, subsystemMajor = 0, subsystemMinor = 0;
+    uint16_t subsystem = 0;
     uint16_t dllCharacteristics = 0;
     uint32_t directoryRva[DIRECTORY_ENTRIES] = {};
     uint32_t directorySize[DIRECTORY_ENTRIES] = {};
@@ -210,7 +231,7 @@ struct Image {
 
 // Data directory indexes.
 enum {
-    EXPORTS = 0, IMPORTS = 1, RESOURCES = 2, RELOCATIONS = 5, DEBUG = 6, TLS = 9, LOAD_CONFIG = 10, BOUND_IMPORTS = 11,
+    EXPORTS = 0, IMPORTS = 1, RESOURCES = 2, EXCEPTIONS = 3, RELOCATIONS = 5, DEBUG = 6, TLS = 9, LOAD_CONFIG = 10, BOUND_IMPORTS = 11,
     DELAY_IMPORTS = 13
 };
 
@@ -241,6 +262,7 @@ uint32_t offset_of(const Image& image, uint32_t rva);
 // Little-endian reads at a file offset; 0 beyond the end.
 uint16_t u16(const Image& image, uint32_t offset);
 uint32_t u32(const Image& image, uint32_t offset);
+uint64_t u64(const Image& image, uint32_t offset);
 
 // The NUL-terminated string at an RVA, at most MAX_STRING characters.
 std::string string_at(const Image& image, uint32_t rva);
@@ -273,18 +295,24 @@ struct VersionInfo {
 };
 VersionInfo read_version(const Image& image);
 
-// The 32-bit load configuration's fields that the loaders read, and the guard function table's
-// RVAs. Addresses are VAs, as in the file.
+// The load configuration's fields that the loaders read, 32-bit or 64-bit, and the guard function
+// table's RVAs. Addresses are VAs, as in the file.
 struct LoadConfig {
     bool found = false;
     uint32_t size = 0;
-    uint32_t securityCookie = 0, seHandlerTable = 0, seHandlerCount = 0;
-    uint32_t guardCheckFunctionPointer = 0, guardDispatchFunctionPointer = 0;
-    uint32_t guardFunctionTable = 0, guardFunctionCount = 0, guardFlags = 0;
-    uint32_t guardIatTable = 0, guardIatCount = 0, guardLongJumpTable = 0, guardLongJumpCount = 0;
+    uint64_t securityCookie = 0, seHandlerTable = 0, seHandlerCount = 0;
+    uint64_t guardCheckFunctionPointer = 0, guardDispatchFunctionPointer = 0;
+    uint64_t guardFunctionTable = 0, guardFunctionCount = 0, guardFlags = 0;
+    uint64_t guardIatTable = 0, guardIatCount = 0, guardLongJumpTable = 0, guardLongJumpCount = 0;
     std::vector<uint32_t> guardFunctions;
 };
 LoadConfig read_load_config(const Image& image);
+
+// The x64 exception directory's entries, in the file's order; empty for an image without one.
+struct RuntimeFunction {
+    uint32_t begin, end, unwind;
+};
+std::vector<RuntimeFunction> read_runtime_functions(const Image& image);
 
 // One entry of the debug directory; a CodeView entry names its PDB.
 struct DebugEntry {

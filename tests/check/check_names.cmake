@@ -1,5 +1,5 @@
-# The checks' names against mimicor-check --list-checks, the one source of them: the zip
-# README's table of checks names each section's checks in order, and check_test's rows
+# The checks' names against mimicor-check --list-checks, the one source of them: the
+# troubleshooting guide's table of checks names each section's checks in order, and check_test's rows
 # (ROWS, written by CMakeLists.txt) expect only checks that exist, and skip the live ones
 # as the checker does.
 cmake_minimum_required(VERSION 3.25)
@@ -14,9 +14,9 @@ foreach(section ${listed_sections})
     message("${section}: ${listed_${section}}")
 endforeach()
 
-# The zip README's table of checks: a row a section, in the list's order,
+# The troubleshooting guide's table of checks: a row a section, in the list's order,
 # whose second column names the section's checks in backquotes, in order.
-readme_table(${SOURCE_DIR}/release/README.md checks-table text)
+readme_table(${SOURCE_DIR}/release/guides/troubleshooting.md checks-table text)
 string(REGEX MATCHALL "\n\\| [^|\n]+ \\| [^|\n]*`[^|\n]+ \\|" rows "${text}")
 set(readme_sections)
 foreach(row ${rows})
@@ -30,7 +30,7 @@ foreach(row ${rows})
     if(index LESS count)
         list(GET listed_sections ${index} section)
         if(NOT "${names}" STREQUAL "${listed_${section}}")
-            message(FATAL_ERROR "the zip README's row \"${title}\" names\n  ${names}\n"
+            message(FATAL_ERROR "the troubleshooting guide's row \"${title}\" names\n  ${names}\n"
                 "mimicor-check --list-checks names the ${section} checks\n  ${listed_${section}}")
         endif()
     endif()
@@ -38,10 +38,10 @@ endforeach()
 list(LENGTH readme_sections count)
 list(LENGTH listed_sections expected)
 if(NOT count EQUAL expected)
-    message(FATAL_ERROR "the zip README's table of checks has the rows ${readme_sections}, "
+    message(FATAL_ERROR "the troubleshooting guide's table of checks has the rows ${readme_sections}, "
         "mimicor-check --list-checks the sections ${listed_sections}")
 endif()
-message("the zip README's table of checks names those of mimicor-check --list-checks")
+message("the troubleshooting guide's table of checks names those of mimicor-check --list-checks")
 
 # check_test's rows. A check is skipped or warns only under its own name, so every name a row
 # expects to be skipped or to warn is a listed check. Live checks are reported only with --live,

@@ -1,7 +1,7 @@
 // What the DLL file itself declares: exports, imports, size, hardening flags, Control Flow
 // Guard, versions, the version resource, and the PDB it names.
 // Also the MSVC import library's members.
-// Usage: image_tests DLL PDB PACKAGE SOURCE_DIR BUILD_DIR MSVC_LIB
+// Usage: image_tests x86|x64 DLL PDB PACKAGE SOURCE_DIR BUILD_DIR MSVC_LIB
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,10 +17,31 @@ static std::string dll_path, pdb_path, package, source_dir, build_dir, msvc_lib;
 static std::string version;  // the version both READMEs state
 static Image image;
 
-TEST(Image, IsA32BitDll)
+// What differs between the 32-bit DLL and the 64-bit one.
+struct Machine {
+    const char* name;
+    uint16_t machine, magic;
+    uint16_t flags;            // DllCharacteristics it must have besides DYNAMIC_BASE, NX_COMPAT and GUARD_CF
+    uint32_t version;          // subsystem and OS version, major * 100 + minor
+    uint32_t loadConfigSize;   // the whole IMAGE_LOAD_CONFIG_DIRECTORY32 or 64
+    size_t maxSize, maxSizeWithoutResource;
+    std::vector<std::string> sections;
+    const char* entry;         // the entry's symbol in the PDB
+    bool dispatchPointer;      // x64 guards indirect calls through a dispatch function too
+};
+static const Machine MACHINES[] = {
+    {"x86", MACHINE_I386, PE32_MAGIC, DLL_NO_SEH, 501, 192, 5120, 4096, {".text", ".rdata", ".rsrc", ".reloc"},
+     "_DllEntry@12", false},
+    // The unwind tables, .pdata and .xdata (merged into .rdata), make the x64 DLL larger.
+    {"x64", MACHINE_AMD64, PE32_PLUS_MAGIC, DLL_HIGH_ENTROPY_VA, 502, 320, 6144, 5120,
+     {".text", ".rdata", ".pdata", ".rsrc", ".reloc"}, "DllEntry", true},
+};
+static const Machine* expected = nullptr;
+
+TEST(Image, IsADllOfItsMachine)
 {
-    ASSERT_EQ(image.magic, PE32_MAGIC) << "not a PE32 image";
-    EXPECT_EQ(image.machine, MACHINE_I386) << "not i386";
+    ASSERT_EQ(image.magic, expected->magic) << "not a " << (image.plus ? "PE32" : "PE32+") << " image";
+    EXPECT_EQ(image.machine, expected->machine) << "not " << expected->name;
     EXPECT_TRUE(image.characteristics & FILE_IS_DLL) << "not marked as a DLL";
     EXPECT_FALSE(image.characteristics & FILE_RELOCS_STRIPPED) << "relocations stripped";
 }
@@ -61,15 +82,16 @@ TEST(Image, FitsTheSizeLimits)
     for (const Section& s : image.sections)
         if (s.name == ".rsrc")
             resource = s.rawSize;
-    EXPECT_LE(image.bytes.size(), 5120u);
-    EXPECT_LE(image.bytes.size() - resource, 4096u) << "without the version resource";
+    EXPECT_LE(image.bytes.size(), expected->maxSize);
+    EXPECT_LE(image.bytes.size() - resource, expected->maxSizeWithoutResource) << "without the version resource";
 }
 
 TEST(Image, IsHardened)
 {
     EXPECT_TRUE(image.dllCharacteristics & DLL_DYNAMIC_BASE) << "DYNAMIC_BASE";
     EXPECT_TRUE(image.dllCharacteristics & DLL_NX_COMPAT) << "NX_COMPAT";
-    EXPECT_TRUE(image.dllCharacteristics & DLL_NO_SEH) << "NO_SEH";
+    EXPECT_EQ(image.dllCharacteristics & expected->flags, expected->flags)
+        << (expected->flags == DLL_NO_SEH ? "NO_SEH" : "HIGH_ENTROPY_VA");
     EXPECT_GT(image.directorySize[RELOCATIONS], 0u) << "no base relocations";
     EXPECT_EQ(image.directorySize[TLS], 0u) << "a TLS directory";
     for (const Section& s : image.sections) {
@@ -102,15 +124,20 @@ TEST(Image, IsCfgAware)
     const LoadConfig config = read_load_config(image);
     ASSERT_TRUE(config.found) << "no load configuration";
     EXPECT_TRUE(read_only(image.directoryRva[LOAD_CONFIG])) << "the load configuration is writable or executable";
-    // The whole IMAGE_LOAD_CONFIG_DIRECTORY32; lld writes its Size as the data directory's size.
-    EXPECT_EQ(config.size, 192u);
+    // The whole IMAGE_LOAD_CONFIG_DIRECTORY32 or 64; lld writes its Size as the data directory's size.
+    EXPECT_EQ(config.size, expected->loadConfigSize);
     EXPECT_EQ(image.directorySize[LOAD_CONFIG], config.size);
     EXPECT_EQ(config.guardFlags, 0x500u) << "CF_INSTRUMENTED | CF_FUNCTION_TABLE_PRESENT, 4-byte entries";
-    const std::pair<const char*, uint32_t> absent[] = {
+    // x64 code calls indirectly through the dispatch pointer, which lies beside the check pointer.
+    if (expected->dispatchPointer)
+        EXPECT_TRUE(read_only(static_cast<uint32_t>(config.guardDispatchFunctionPointer - image.imageBase)))
+            << "the dispatch pointer is missing, writable or executable";
+    else
+        EXPECT_EQ(config.guardDispatchFunctionPointer, 0u) << "GuardCFDispatchFunctionPointer";
+    const std::pair<const char*, uint64_t> absent[] = {
         {"SecurityCookie", config.securityCookie},
         {"SEHandlerTable", config.seHandlerTable},
         {"SEHandlerCount", config.seHandlerCount},
-        {"GuardCFDispatchFunctionPointer", config.guardDispatchFunctionPointer},
         {"GuardAddressTakenIatEntryTable", config.guardIatTable},
         {"GuardAddressTakenIatEntryCount", config.guardIatCount},
         {"GuardLongJumpTargetTable", config.guardLongJumpTable},
@@ -123,7 +150,8 @@ TEST(Image, IsCfgAware)
 TEST(Image, GuardTableHoldsExactlyTheExportsAndTheEntry)
 {
     const LoadConfig config = read_load_config(image);
-    EXPECT_TRUE(read_only(config.guardFunctionTable - image.imageBase)) << "the table is writable or executable";
+    EXPECT_TRUE(read_only(static_cast<uint32_t>(config.guardFunctionTable - image.imageBase)))
+        << "the table is writable or executable";
     EXPECT_EQ(config.guardFunctions, call_targets());
 }
 
@@ -132,11 +160,12 @@ TEST(Image, CheckPointerSitsInAReadOnlySection)
     // Windows' loader writes its check there; on older systems it stays on an empty function.
     // Which read-only section holds it is the linker's choice: lld 19 merges .00cfg into .rdata.
     const LoadConfig config = read_load_config(image);
-    const uint32_t pointer = config.guardCheckFunctionPointer - image.imageBase;
+    const uint32_t pointer = static_cast<uint32_t>(config.guardCheckFunctionPointer - image.imageBase);
     const Section* section = section_of(image, pointer);
     ASSERT_NE(section, nullptr) << "the check pointer lies outside every section";
     EXPECT_TRUE(read_only(pointer)) << "the check pointer lies in " << section->name << ", which is writable or executable";
-    const uint32_t check = u32(image, offset_of(image, pointer)) - image.imageBase;
+    const uint64_t target = image.plus ? u64(image, offset_of(image, pointer)) : u32(image, offset_of(image, pointer));
+    const uint32_t check = static_cast<uint32_t>(target - image.imageBase);
     const Section* code = section_of(image, check);
     ASSERT_NE(code, nullptr) << "the check function lies outside every section";
     EXPECT_TRUE(code->characteristics & SECTION_EXECUTE) << "the check function is not code";
@@ -145,9 +174,42 @@ TEST(Image, CheckPointerSitsInAReadOnlySection)
 
 TEST(Image, LoadsOnWindowsXpAndLater)
 {
-    EXPECT_LE(image.osMajor * 100 + image.osMinor, 501) << "OS version " << image.osMajor << "." << image.osMinor;
-    EXPECT_LE(image.subsystemMajor * 100 + image.subsystemMinor, 501)
+    EXPECT_EQ(image.subsystem, SUBSYSTEM_WINDOWS_GUI) << "subsystem " << image.subsystem;
+    EXPECT_LE(image.osMajor * 100u + image.osMinor, expected->version) << "OS version " << image.osMajor << "." << image.osMinor;
+    EXPECT_LE(image.subsystemMajor * 100u + image.subsystemMinor, expected->version)
         << "subsystem version " << image.subsystemMajor << "." << image.subsystemMinor;
+}
+
+// On x64, Windows unwinds every frame that moves the stack by the exception directory: each
+// export's function starts an entry of it, and the entries are sorted and lie in the code, their
+// unwind data in read-only data. (The entry only returns TRUE: a leaf, which needs none.)
+TEST(Image, UnwindsThroughEveryFunctionOnX64)
+{
+    const std::vector<RuntimeFunction> functions = read_runtime_functions(image);
+    if (!image.plus) {
+        EXPECT_TRUE(functions.empty()) << "the x86 DLL has an exception directory";
+        return;
+    }
+    ASSERT_FALSE(functions.empty()) << "no exception directory";
+    EXPECT_EQ(image.directorySize[EXCEPTIONS] % RUNTIME_FUNCTION_SIZE, 0u);
+    uint32_t previous_end = 0;
+    for (const RuntimeFunction& f : functions) {
+        EXPECT_LT(f.begin, f.end);
+        EXPECT_GE(f.begin, previous_end) << "entries out of order or overlapping at " << f.begin;
+        previous_end = f.end;
+        const Section* code = section_of(image, f.begin);
+        EXPECT_TRUE(code != nullptr && (code->characteristics & SECTION_EXECUTE)) << f.begin << " is not code";
+        EXPECT_TRUE(read_only(f.unwind)) << "the unwind data of " << f.begin << " is writable or executable";
+    }
+    // An export is a jump to its function (rel32), or the function itself.
+    const uint8_t JMP_REL32 = 0xe9;
+    for (const Export& e : read_exports(image).named) {
+        const uint32_t at = offset_of(image, e.rva);
+        const uint32_t function = image.bytes[at] == JMP_REL32 ? e.rva + 5 + u32(image, at + 1) : e.rva;
+        EXPECT_TRUE(std::any_of(functions.begin(), functions.end(),
+                                [&](const RuntimeFunction& f) { return f.begin == function; }))
+            << e.name << "'s function at " << function << " has no unwind entry";
+    }
 }
 
 TEST(Image, HasItsSectionsAndNoOther)
@@ -156,8 +218,7 @@ TEST(Image, HasItsSectionsAndNoOther)
     std::vector<std::string> names;
     for (const Section& s : image.sections)
         names.push_back(s.name);
-    const std::vector<std::string> expected = {".text", ".rdata", ".rsrc", ".reloc"};
-    EXPECT_EQ(names, expected);
+    EXPECT_EQ(names, expected->sections);
 }
 
 TEST(Image, CarriesNoTimeStampOrBuildPath)
@@ -266,7 +327,11 @@ TEST(Image, PdbBesideItIsTheOneItNames)
     EXPECT_EQ(identity.guid, std::vector<uint8_t>(entries[0].pdbGuid, entries[0].pdbGuid + CODEVIEW_GUID_SIZE));
     // A debugger names the frames of a host's stack by these symbols.
     const std::string bytes(pdb.begin(), pdb.end());
-    for (const char* name : {"_kevent@16", "_mevent@16", "_mspos@16", "_DllEntry@12"})
+    // The x86 symbols are the decorated names; x64 has no decoration, so there they are the C names.
+    std::vector<std::string> names = {expected->entry};
+    for (const ExpectedExport& e : EXPECTED_EXPORTS)
+        names.push_back(image.plus ? std::regex_replace(e.name, std::regex("^_(.*)@[0-9]+$"), "$1") : e.name);
+    for (const std::string& name : names)
         EXPECT_NE(bytes.find(name), std::string::npos) << name;
     for (const std::string& path : {source_dir, build_dir})
         EXPECT_EQ(bytes.find(path), std::string::npos) << path;
@@ -277,12 +342,14 @@ TEST(ImportLibrary, MsvcStyleBindsTheCNamesToTheExports)
     std::ifstream file(msvc_lib, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const std::vector<ShortImport> imports = short_imports(bytes);
-    // The C name kevent with __stdcall is the symbol _kevent@16, which must import "_kevent@16".
+    // On x86 the C name kevent with __stdcall is the symbol _kevent@16, which imports "_kevent@16" by its
+    // own name. On x64 the symbol is plain kevent, which must import "_kevent@16" all the same.
     ASSERT_EQ(imports.size(), EXPECTED_EXPORT_COUNT);
     for (uint32_t i = 0; i < EXPECTED_EXPORT_COUNT; ++i) {
-        const char* name = EXPECTED_EXPORTS[i].name;
-        EXPECT_EQ(imports[i].symbol, name);
-        EXPECT_EQ((imports[i].type >> 2) & 7, IMPORT_NAME) << name << "'s name type";
+        const std::string name = EXPECTED_EXPORTS[i].name;
+        const std::string symbol = image.plus ? std::regex_replace(name, std::regex("^_(.*)@[0-9]+$"), "$1") : name;
+        EXPECT_EQ(imports[i].symbol, symbol);
+        EXPECT_EQ((imports[i].type >> 2) & 7, image.plus ? IMPORT_NAME_EXPORTAS : IMPORT_NAME) << name << "'s name type";
         EXPECT_EQ(import_name(imports[i]), name) << "what " << imports[i].symbol << " imports";
         EXPECT_EQ(imports[i].dll, EXPECTED_MODULE_NAME);
         EXPECT_EQ(imports[i].type & 3, 0) << name << " is not code";
@@ -292,19 +359,22 @@ TEST(ImportLibrary, MsvcStyleBindsTheCNamesToTheExports)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    if (argc != 7) {
-        fprintf(stderr, "usage: image_tests DLL PDB PACKAGE SOURCE_DIR BUILD_DIR MSVC_LIB\n");
+    for (const Machine& m : MACHINES)
+        if (argc == 8 && std::string(argv[1]) == m.name)
+            expected = &m;
+    if (expected == nullptr) {
+        fprintf(stderr, "usage: image_tests x86|x64 DLL PDB PACKAGE SOURCE_DIR BUILD_DIR MSVC_LIB\n");
         return 2;
     }
-    dll_path = argv[1];
-    pdb_path = argv[2];
-    package = argv[3];
-    source_dir = argv[4];
-    build_dir = argv[5];
-    msvc_lib = argv[6];
+    dll_path = argv[2];
+    pdb_path = argv[3];
+    package = argv[4];
+    source_dir = argv[5];
+    build_dir = argv[6];
+    msvc_lib = argv[7];
     image = read_image(dll_path);
     std::string readmes;
-    for (const char* name : {"/README.md", "/release/README.md"}) {
+    for (const char* name : {"/README.md", "/release/README.md", "/release/guides/c-and-cpp.md"}) {
         std::ifstream readme(source_dir + name);
         readmes.append(std::istreambuf_iterator<char>(readme), std::istreambuf_iterator<char>());
     }

@@ -12,10 +12,11 @@ struct ShortImport {
     uint16_t type;  // bits 0-1: code, data, const; bits 2-4: name type
     std::string symbol;
     std::string dll;
+    std::string exportName;  // IMPORT_NAME_EXPORTAS only: the name imported, after the DLL's
 };
 
 // Name types of a short import.
-enum { IMPORT_ORDINAL = 0, IMPORT_NAME = 1, IMPORT_NAME_NOPREFIX = 2, IMPORT_NAME_UNDECORATE = 3 };
+enum { IMPORT_ORDINAL = 0, IMPORT_NAME = 1, IMPORT_NAME_NOPREFIX = 2, IMPORT_NAME_UNDECORATE = 3, IMPORT_NAME_EXPORTAS = 4 };
 
 // Lists the short import members of an archive; empty when it is not one.
 inline std::vector<ShortImport> short_imports(const std::vector<uint8_t>& bytes)
@@ -37,6 +38,8 @@ inline std::vector<ShortImport> short_imports(const std::vector<uint8_t>& bytes)
                 entry.symbol += static_cast<char>(bytes[name]);
             for (++name; name < body + size && bytes[name] != 0; ++name)
                 entry.dll += static_cast<char>(bytes[name]);
+            for (++name; name < body + size && bytes[name] != 0; ++name)
+                entry.exportName += static_cast<char>(bytes[name]);
             imports.push_back(entry);
         }
         at = body + size + (size & 1);
@@ -51,6 +54,8 @@ inline std::string import_name(const ShortImport& entry)
     std::string name = entry.symbol;
     if (nameType == IMPORT_ORDINAL)
         return "(ordinal)";
+    if (nameType == IMPORT_NAME_EXPORTAS)
+        return entry.exportName;
     if (nameType >= IMPORT_NAME_NOPREFIX && !name.empty() && (name[0] == '_' || name[0] == '@' || name[0] == '?'))
         name.erase(0, 1);
     if (nameType == IMPORT_NAME_UNDECORATE && name.find('@') != std::string::npos)

@@ -1,14 +1,21 @@
-# Compiles a host for the MSVC target with CLANG, links it with LLD_LINK against
-# LIBRARY, the bare import library, and checks that it imports the three
+# Compiles a host for the MSVC target of MACHINE (x86 or x64) with CLANG, links it with LLD_LINK
+# against LIBRARY, the bare import library, and checks that it imports the three
 # decorated names from Mimicor.dll.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-find_program(OBJDUMP NAMES i686-w64-mingw32-objdump REQUIRED)
+if(MACHINE STREQUAL "x64")
+    set(target x86_64-pc-windows-msvc)
+    set(prefix x86_64-w64-mingw32)
+else()
+    set(target i686-pc-windows-msvc)
+    set(prefix i686-w64-mingw32)
+endif()
+find_program(OBJDUMP NAMES ${prefix}-objdump REQUIRED)
 separate_arguments(WARNINGS)
-execute_process(COMMAND ${CLANG} --target=i686-pc-windows-msvc -std=c89 -pedantic ${WARNINGS}
+execute_process(COMMAND ${CLANG} --target=${target} -std=c89 -pedantic ${WARNINGS}
         -I${SOURCE_DIR}/include -c ${SOURCE_DIR}/tests/image/msvc_host.c -o ${WORK_DIR}/host.obj
     COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${LLD_LINK} -nodefaultlib -entry:mainCRTStartup -subsystem:console
+execute_process(COMMAND ${LLD_LINK} -nodefaultlib -entry:mainCRTStartup -subsystem:console -machine:${MACHINE}
         ${WORK_DIR}/host.obj ${LIBRARY} -out:${WORK_DIR}/host.exe
     COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${OBJDUMP} -p ${WORK_DIR}/host.exe OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY)

@@ -1,4 +1,5 @@
-# Builds the DLL, mimicor-check, the release zip and the test kit's zip a second time, from a
+# Builds the DLLs and mimicor-checks of both machines (the x64 ones in X64_BIN_DIR), the release
+# zip and the test kit's zip a second time, from a
 # copy of the sources in another folder, with another time zone and umask, and compares DLL,
 # PDB, checker, zips and sums byte for byte with the first build's. Neither program may hold the source folder's or a
 # build folder's path. Also checks that the zip's entries are in sorted order, which no file
@@ -18,6 +19,9 @@ get_filename_component(zip_folder ${ZIP} DIRECTORY)
 get_filename_component(kit_name ${KIT_ZIP} NAME)
 set(pairs "${DLL}|${WORK_DIR}/build/bin/Mimicor.dll" "${PDB}|${WORK_DIR}/build/bin/Mimicor.pdb"
     "${CHECKER}|${WORK_DIR}/build/bin/mimicor-check.exe"
+    "${X64_BIN_DIR}/Mimicor.dll|${WORK_DIR}/build/x64/bin/Mimicor.dll"
+    "${X64_BIN_DIR}/Mimicor.pdb|${WORK_DIR}/build/x64/bin/Mimicor.pdb"
+    "${X64_BIN_DIR}/mimicor-check.exe|${WORK_DIR}/build/x64/bin/mimicor-check.exe"
     "${ZIP}|${WORK_DIR}/build/package/${zip_name}" "${KIT_ZIP}|${WORK_DIR}/build/package/${kit_name}"
     "${zip_folder}/SHA256SUMS|${WORK_DIR}/build/package/SHA256SUMS")
 set(failed "")
@@ -28,7 +32,7 @@ foreach(pair ${pairs})
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${first} ${second} RESULT_VARIABLE differs)
     file(SHA256 ${first} first_sum)
     file(SHA256 ${second} second_sum)
-    get_filename_component(name ${first} NAME)
+    file(RELATIVE_PATH name ${WORK_DIR}/build ${second})
     message("${name}\n  first build:  ${first_sum}\n  second build: ${second_sum}")
     if(differs)
         string(APPEND failed " ${name}")
@@ -40,7 +44,7 @@ endif()
 
 get_filename_component(first_build ${DLL} DIRECTORY)
 get_filename_component(first_build ${first_build} DIRECTORY)
-foreach(built ${DLL} ${CHECKER})
+foreach(built ${DLL} ${CHECKER} ${X64_BIN_DIR}/Mimicor.dll ${X64_BIN_DIR}/mimicor-check.exe)
     foreach(path ${SOURCE_DIR} ${first_build} ${WORK_DIR})
         file(STRINGS ${built} found LIMIT_COUNT 1 REGEX "${path}")
         if(found)

@@ -1,13 +1,31 @@
 # What the package tests share: configuring and building a consumer against TREE,
 # reading what Mimicor::Mimicor became there, and running a program under Wine.
+# MACHINE is x86 (the default) or x64; MACHINE_DIR is where that machine's files lie in the
+# tree's bin/ and lib/: "" or "/x64".
 cmake_minimum_required(VERSION 3.25)
 include(${SOURCE_DIR}/cmake/ReadmeBlock.cmake)
+if(NOT MACHINE)
+    set(MACHINE x86)
+endif()
+if(MACHINE STREQUAL "x64")
+    set(MACHINE_DIR /x64)
+    set(MINGW_PREFIX x86_64-w64-mingw32)
+elseif(MACHINE STREQUAL "x86")
+    set(MACHINE_DIR "")
+    set(MINGW_PREFIX i686-w64-mingw32)
+else()
+    message(FATAL_ERROR "MACHINE is x86 or x64, not ${MACHINE}")
+endif()
 
-# Configures the consumer project in SOURCE with TOOLCHAIN into WORK_DIR; RESULT and
-# OUTPUT receive the exit code and everything cmake printed. Extra arguments go to cmake.
+# Configures the consumer project in SOURCE with TOOLCHAIN ("" for this machine's own compiler)
+# into WORK_DIR; RESULT and OUTPUT receive the exit code and everything cmake printed. Extra
+# arguments go to cmake.
 function(configure_consumer source toolchain result output)
     file(REMOVE_RECURSE ${WORK_DIR})
-    execute_process(COMMAND ${CMAKE_COMMAND} -S ${source} -B ${WORK_DIR} --toolchain ${toolchain}
+    if(toolchain)
+        set(toolchain --toolchain ${toolchain})
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${source} -B ${WORK_DIR} ${toolchain}
             -DCMAKE_PREFIX_PATH=${TREE} -DCMAKE_PROJECT_INCLUDE=${SOURCE_DIR}/tests/package/print_target.cmake
             ${ARGN}
         RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -17,7 +35,7 @@ endfunction()
 
 # Fails unless OUTPUT says Mimicor::Mimicor is the tree's DLL with the import library LIBRARY.
 function(expect_target output library)
-    set(expected "Mimicor::Mimicor: location ${TREE}/bin/Mimicor.dll, import library ${TREE}/lib/${library}")
+    set(expected "Mimicor::Mimicor: location ${TREE}/bin${MACHINE_DIR}/Mimicor.dll, import library ${TREE}/lib${MACHINE_DIR}/${library}")
     string(FIND "${output}" "${expected}\n" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "expected \"${expected}\" in:\n${output}")

@@ -1,4 +1,4 @@
-# A 64-bit Windows consumer, built with Debian's 64-bit MinGW-w64: Mimicor's package refuses it.
+# A 64-bit Windows consumer, built with Debian's 64-bit MinGW-w64: it gets the 64-bit DLL.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc)

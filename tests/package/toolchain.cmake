@@ -1,20 +1,20 @@
-# The zip README's cross toolchain file and its two commands, run in a copy of consumer/
+# The C and C++ guide's cross toolchain file and its two commands, run in a copy of consumer/
 # with "path/to/" standing for where the tree lies: a toolchain file that looks for
 # packages under the target's root only finds none through CMAKE_PREFIX_PATH, and finds
 # Mimicor through Mimicor_DIR, which then builds.
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(COPY ${SOURCE_DIR}/tests/package/consumer/ DESTINATION ${WORK_DIR})
-readme_block(${SOURCE_DIR}/release/README.md cross-building 0 toolchain)
+readme_block(${SOURCE_DIR}/release/guides/c-and-cpp.md cross-building 0 toolchain)
 file(WRITE ${WORK_DIR}/mingw32.cmake "${toolchain}")
-readme_block(${SOURCE_DIR}/release/README.md cross-building 1 commands)
+readme_block(${SOURCE_DIR}/release/guides/c-and-cpp.md cross-building 1 commands)
 get_filename_component(tree_name ${TREE} NAME)
 string(REPLACE "path/to/${tree_name}" "${TREE}" commands "${commands}")
 string(STRIP "${commands}" commands)
 string(REPLACE "\n" ";" commands "${commands}")
 list(LENGTH commands count)
 if(NOT count EQUAL 2)
-    message(FATAL_ERROR "the zip README gives ${count} commands for cross-building, not a configure and a build")
+    message(FATAL_ERROR "the guide gives ${count} commands for cross-building, not a configure and a build")
 endif()
 list(GET commands 0 configure)
 list(GET commands 1 build)
@@ -27,7 +27,7 @@ string(FIND "${out}" "Could not find a package configuration file provided by \"
 if(code EQUAL 0 OR at EQUAL -1)
     message(FATAL_ERROR "with CMAKE_PREFIX_PATH, the toolchain file still finds Mimicor (exit code ${code}):\n${out}")
 endif()
-message("${prefix_path}: no Mimicor package, as the zip README says")
+message("${prefix_path}: no Mimicor package, as the guide says")
 file(REMOVE_RECURSE ${WORK_DIR}/build)
 
 foreach(command "${configure}" "${build}")

@@ -1,10 +1,13 @@
-# The READMEs' tables that restate facts of the tree. The zip README's table of exports states
+# The READMEs' tables that restate facts of the tree. The exports guide's table of exports states
 # each C declaration again for host authors: compiled after mimicor.h, a declaration that differs
 # from the header's is an error. Each row's ordinal must be its place, and its name the header's.
-file(STRINGS ${SOURCE_DIR}/release/README.md rows REGEX "^\\| [0-9] \\| `_[a-z]+@16` \\| `.*` \\|$")
+include(${SOURCE_DIR}/cmake/ReadmeBlock.cmake)
+readme_table(${SOURCE_DIR}/release/guides/exports.md exports-table table)
+string(REGEX MATCHALL "\n\\| [0-9] \\| `_[a-z]+@16` \\| `[^\n]*` \\|" rows "${table}")
+string(REPLACE "\n" "" rows "${rows}")
 list(LENGTH rows count)
 if(NOT count EQUAL 3)
-    message(FATAL_ERROR "the zip README's export table has ${count} rows of ordinal, name and declaration, not 3")
+    message(FATAL_ERROR "the exports guide's export table has ${count} rows of ordinal, name and declaration, not 3")
 endif()
 set(source "#include <stdint.h>\n#define MIMICOR_LINKED\n#include \"mimicor.h\"\n")
 set(ordinal 0)
@@ -17,12 +20,12 @@ foreach(row ${rows})
     string(REGEX MATCH " ([a-z]+)\\(" function "${declaration}")
     string(TOUPPER "${CMAKE_MATCH_1}" upper)
     if(NOT number EQUAL ordinal)
-        message(FATAL_ERROR "the zip README's row ${ordinal} gives ordinal ${number}")
+        message(FATAL_ERROR "the exports guide's row ${ordinal} gives ordinal ${number}")
     endif()
-    # The header's name for GetProcAddress must be the one the zip README shows.
+    # The header's name for GetProcAddress must be the one the exports guide shows.
     file(STRINGS ${SOURCE_DIR}/include/mimicor.h header_name REGEX "^#define MIMICOR_${upper}_NAME \"")
     if(NOT header_name STREQUAL "#define MIMICOR_${upper}_NAME \"${name}\"")
-        message(FATAL_ERROR "the zip README names ${name}, the header: ${header_name}")
+        message(FATAL_ERROR "the exports guide names ${name}, the header: ${header_name}")
     endif()
     string(APPEND source "__declspec(dllimport) ${declaration};\n")
     list(APPEND names "${name}")
@@ -33,9 +36,9 @@ execute_process(COMMAND ${COMPILER} -std=c11 ${WARNINGS} -I${SOURCE_DIR}/include
         -o declarations.o
     WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE failed ERROR_VARIABLE errors)
 if(failed)
-    message(FATAL_ERROR "the zip README's declarations are not the header's:\n${errors}")
+    message(FATAL_ERROR "the exports guide's declarations are not the header's:\n${errors}")
 endif()
-message("the zip README's declarations agree with mimicor.h: ${names}")
+message("the exports guide's declarations agree with mimicor.h: ${names}")
 
 # The README's table under "Tested under" names the conditions of tests/conditions.txt, in order,
 # as scripts/wine-desktop, the file's reader, names them, and the Windows runners that the workflow
@@ -79,3 +82,36 @@ if(NOT "${windows}" STREQUAL "${runners}")
 endif()
 message("the README's table of conditions names those of tests/conditions.txt: ${conditions}, "
     "and the workflow's Windows runners: ${runners}")
+
+# The zip's README and guides are read by newcomers: no paragraph or list item outside code blocks
+# and tables runs over 100 words.
+file(GLOB guides ${SOURCE_DIR}/release/guides/*.md)
+foreach(document ${SOURCE_DIR}/release/README.md ${guides})
+    file(READ ${document} text)
+    string(REGEX REPLACE "[][;]" "<" text "${text}")
+    string(REPLACE "\n" ";" lines "${text};")
+    set(in_block FALSE)
+    set(paragraph "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^```")
+            if(in_block)
+                set(in_block FALSE)
+            else()
+                set(in_block TRUE)
+            endif()
+        endif()
+        # A paragraph or item ends at a blank line, a heading, a table, a block, or the next item.
+        if(in_block OR line MATCHES "^(```|#|\\||- |$)")
+            string(REGEX MATCHALL "[^ ]+" words "${paragraph}")
+            list(LENGTH words count)
+            if(count GREATER 100)
+                message(FATAL_ERROR "${document} has a paragraph or list item of ${count} words, over 100:\n${paragraph}")
+            endif()
+            set(paragraph "")
+        endif()
+        if(NOT in_block AND NOT line MATCHES "^(```|#|\\|)")
+            string(APPEND paragraph " ${line}")
+        endif()
+    endforeach()
+endforeach()
+message("the zip's README and guides hold no paragraph or list item over 100 words")

@@ -1,9 +1,12 @@
-# The C the READMEs show host authors, against the unpacked zip in TREE. Every C block is
-# either an excerpt, whose first line is "/* From FILE: */" and whose lines stand in that
-# order in FILE of the zip, or a whole program: written to the file that the compiler lines
-# of the sh block right after it name, built with those very lines in a copy of the tree,
-# and run under Wine beside bin/Mimicor.dll, where it must exit with 0. The examples the
-# zip ships are built with the line their own comment gives, and run the same way.
+# The C the READMEs and the zip's guides show host authors, against the unpacked zip in TREE.
+# Every C block is either an excerpt, whose first line is "/* From FILE: */" and whose lines
+# stand in that order in FILE of the zip, or a whole program: written to the file that the
+# compiler lines of the sh block right after it name, built with those very lines in a copy of
+# the tree, and run under Wine beside the DLL of its bitness, where it must exit with 0. A
+# 32-bit program is written to the tree's folder, beside bin/Mimicor.dll's copy; a 64-bit one to
+# x64/, beside bin/x64/Mimicor.dll's, and run only when WIN64 is yes (the condition's Windows is
+# 64-bit). The examples the zip ships are built with the line their own comment gives, and run
+# the same way.
 cmake_minimum_required(VERSION 3.25)
 include(${SOURCE_DIR}/cmake/ReadmeBlock.cmake)
 
@@ -13,7 +16,8 @@ function(flatten text var)
     set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Runs one compiler line in WORK_DIR/tree and then the program it wrote under Wine.
+# Runs one compiler line in WORK_DIR/tree and then the program it wrote under Wine, unless it
+# is a 64-bit program and the condition's Windows is 32-bit.
 function(build_and_run line)
     separate_arguments(arguments UNIX_COMMAND "${line}")
     list(FIND arguments -o at)
@@ -24,6 +28,10 @@ function(build_and_run line)
         RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
     if(NOT code EQUAL 0)
         message(FATAL_ERROR "\"${line}\" fails:\n${out}")
+    endif()
+    if(line MATCHES "^x86_64-" AND NOT WIN64)
+        message("${program} built, not run: a 64-bit program does not start on 32-bit Windows")
+        return()
     endif()
     execute_process(COMMAND ${WINE_DESKTOP} exec ${WINE_STATE} ${WORK_DIR}/tree/${program}
         WORKING_DIRECTORY ${WORK_DIR}/tree RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -37,10 +45,12 @@ endfunction()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(COPY ${TREE}/ DESTINATION ${WORK_DIR}/tree)
 file(COPY ${TREE}/bin/Mimicor.dll DESTINATION ${WORK_DIR}/tree)
+file(COPY ${TREE}/bin/x64/Mimicor.dll DESTINATION ${WORK_DIR}/tree/x64)
 
-# The code blocks of each README, one at a time.
+# The code blocks of each README and guide, one at a time.
 set(checked)
-foreach(readme ${SOURCE_DIR}/README.md ${SOURCE_DIR}/release/README.md)
+file(GLOB guides ${SOURCE_DIR}/release/guides/*.md)
+foreach(readme ${SOURCE_DIR}/README.md ${SOURCE_DIR}/release/README.md ${guides})
     file(READ ${readme} text)
     set(previous_c "")
     while(TRUE)
@@ -51,7 +61,7 @@ foreach(readme ${SOURCE_DIR}/README.md ${SOURCE_DIR}/release/README.md)
 
         if(previous_c AND info STREQUAL "sh")
             # The whole program before this block, built and run with its compiler lines.
-            string(REGEX MATCHALL "(^|\n)i686-w64-mingw32-gcc [^\n]*" lines "${block}")
+            string(REGEX MATCHALL "(^|\n)(i686|x86_64)-w64-mingw32-gcc [^\n]*" lines "${block}")
             if(NOT lines)
                 message(FATAL_ERROR "the sh block after a whole program in ${readme} has no compiler line:\n${block}")
             endif()
@@ -61,7 +71,8 @@ foreach(readme ${SOURCE_DIR}/README.md ${SOURCE_DIR}/release/README.md)
                 set(source ${CMAKE_MATCH_1})
                 file(WRITE ${WORK_DIR}/tree/${source} "${previous_c}")
                 build_and_run("${line}")
-                list(APPEND checked ${source})
+                string(REGEX MATCH "^[a-z0-9_]+" compiler "${line}")
+                list(APPEND checked "${source} (${compiler})")
             endforeach()
             set(previous_c "")
             continue()
@@ -116,4 +127,4 @@ foreach(example ${examples})
     list(APPEND checked ${example})
 endforeach()
 string(REPLACE ";" ", " checked "${checked}")
-message("the READMEs' C and the zip's examples: ${checked}")
+message("the READMEs' and guides' C and the zip's examples: ${checked}")

@@ -50,7 +50,7 @@ static POINT button_at = {0, 0};
 static bool leave_none = false;
 
 // The thief's window and its edit box, which the keyboard hook brings to the front itself
-// with hook:KEY; nullptr otherwise.
+// with hook:KEY, hook:held, hook:like and none:KEY; nullptr otherwise.
 static HWND hook_window = nullptr, hook_edit = nullptr;
 
 // Brings the thief's window to the front, its edit box focused.

@@ -43,10 +43,11 @@ static bool key_for(char c, int32_t* key, bool* shift)
     return true;
 }
 
-// Types text; capitals and shifted signs are Shift and the key together.
+// Types text; capitals and shifted signs are Shift and the key together. Stops once the hooks
+// held a press back: another window has the front.
 static void type_text(const char* text)
 {
-    for (; *text != '\0'; ++text) {
+    for (; *text != '\0' && held_back_reason().empty(); ++text) {
         int32_t key;
         bool shift;
         if (!key_for(*text, &key, &shift))
@@ -61,14 +62,14 @@ static void type_text(const char* text)
 // How long Notepad may take to show what was typed: on a busy machine its queue lags behind the keys.
 static const DWORD READ_BACK_BOUND_MS = 15000;
 
-// Reads Notepad's text until it is the sentence or the bound runs out; returns the milliseconds waited.
-static DWORD read_back(HWND edit, char* text, int32_t size)
+// Reads Notepad's text until it is the sentence or a bound runs out; returns the milliseconds waited.
+static DWORD read_back(HWND edit, char* text, int32_t size, DWORD bound)
 {
     const DWORD start = GetTickCount();
     for (;;) {
         SendMessageA(edit, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text));
         const DWORD waited = GetTickCount() - start;
-        if (strcmp(text, SENTENCE) == 0 || waited >= READ_BACK_BOUND_MS)
+        if (strcmp(text, SENTENCE) == 0 || waited >= bound)
             return waited;
         pump_for(50);
     }
@@ -160,11 +161,15 @@ int main(int argc, char** argv)
     mevent_fn(MIMICOR_LEFT_CLICK, 200, 150, 0);
     pump_for(100);
     type_text(SENTENCE);
+    // Named at once, while the window it names is still there; Notepad's text is then not waited for.
+    pump_for(100);
+    std::string held = held_back_reason();
 
     char text[256] = "";
-    const DWORD waited = read_back(edit, text, sizeof text);
+    const DWORD waited = read_back(edit, text, sizeof text, held.empty() ? READ_BACK_BOUND_MS : 0);
     pump_for(300);
-    const std::string held = held_back_reason();
+    if (held.empty())
+        held = held_back_reason();
     hooks_stop();
 
     const RECT area = {40, 40, 1160, 500};
@@ -178,7 +183,8 @@ int main(int argc, char** argv)
     printf("typed:      %s\n", SENTENCE);
     printf("read back:  %s\n", text);
     if (!same)
-        printf("            (what had arrived after %lu ms, the bound)\n", static_cast<unsigned long>(waited));
+        printf("            (what had arrived after %lu ms%s)\n", static_cast<unsigned long>(waited),
+               held.empty() ? ", the bound" : "");
     printf("cursor:     (%ld, %ld) relative to the demo window, then (%ld, %ld) absolute\n", relative.x, relative.y,
            absolute.x, absolute.y);
     printf("screenshot: %s %s\n", screenshot, saved ? "saved" : "could not be saved");

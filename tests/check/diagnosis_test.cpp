@@ -191,6 +191,15 @@ static const Row ROWS[] = {
      {"cursor-moved", "timer"}, "ClipCursor"},
     {"per-monitor aware, the cursor missed on a scaled monitor",
      [](Observations& s) { s.largestScale = 150, s.cursorExact = Known::No; }, {"cursor-moved", "timer"}, "ClipCursor"},
+    {"system-aware, the cursor missed on a scaled monitor", [](Observations& s) {
+         s.awareness = Awareness::System;
+         s.largestScale = 150;
+         s.cursorExact = Known::No;
+     }, {"dpi-scaling", "timer"}, "this program is system DPI-aware on a monitor scaled to 150%"},
+    {"system-aware, the cursor missed on an unscaled monitor", [](Observations& s) {
+         s.awareness = Awareness::System;
+         s.cursorExact = Known::No;
+     }, {"cursor-moved", "timer"}, "ClipCursor"},
     {"a scaled monitor, live", [](Observations& s) {
          s.largestScale = 150;
          s.scaledMonitor = 2;

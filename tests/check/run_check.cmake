@@ -84,7 +84,8 @@ endif()
 # The checker, and what runs beside it: the thief, which takes the front once the checker's
 # window has it (thief:KEY: once the checker has pressed KEY too; thief:cover: lays a window
 # over the checker's edit box instead; thief:hook:KEY and thief:hook:cover: the same from inside
-# a low-level hook of its own, as the press is delivered), or a real key press through the display's XTest once its window is there.
+# a low-level hook of its own, as the press is delivered; thief:none:KEY: no window in front as
+# the press of KEY is delivered, the thief's just after), or a real key press through the display's XTest once its window is there.
 set(script "cd '${WORK_DIR}'\n")
 if(ALONGSIDE MATCHES "^thief")
     windows_path(${WORK_DIR}/thief.txt result)
@@ -353,8 +354,9 @@ if(DETAIL AND NOT out MATCHES "\n(ok|warn|FAIL|skip) +${DETAIL}")
 endif()
 
 # What ran beside the checker saw what it must: the thief was in front, or its cover over the
-# checker's edit box while the checker's window was in front, and nothing reached it. Each line
-# the thief must have written comes with what its absence means.
+# checker's edit box while the checker's window was in front, nothing reached it, and nothing
+# the checker pressed stayed down as the thief sees it. Each line the thief must have written
+# comes with what its absence means.
 if(ALONGSIDE MATCHES "^thief")
     file(READ ${WORK_DIR}/thief.txt thief)
     message("the thief says:\n${thief}")
@@ -365,6 +367,7 @@ if(ALONGSIDE MATCHES "^thief")
         set(lines "in front: yes" "the thief never took the front, so the test proves nothing"
             "edit box: \"\"" "input reached the thief's edit box")
     endif()
+    list(APPEND lines "down: none" "a key or button stayed down, as the thief sees it once the checker is gone")
     while(lines)
         list(POP_FRONT lines line why)
         string(FIND "${thief}" "${line}\n" at)

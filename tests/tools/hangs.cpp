@@ -16,11 +16,18 @@ int main()
         SetForegroundWindow(window);
         pump_for(20);
     }
+    // Wine sets its keyboard's state from the X server's as a window takes the focus, which
+    // releases a key injected just before, and then the guard has nothing to release: it presses
+    // once the focus has settled, and again while Shift does not stay down.
+    pump_for(500);
     INPUT input = {};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = VK_SHIFT;
     input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(VK_SHIFT, MAPVK_VK_TO_VSC));
-    SendInput(1, &input, sizeof input);
+    for (int i = 0; i < 20 && (GetAsyncKeyState(VK_SHIFT) & 0x8000) == 0; ++i) {
+        SendInput(1, &input, sizeof input);
+        pump_for(250);
+    }
     // Says that it pressed, for the kit's driver: on a busy machine a low-level hook of its own
     // may not be called in time to see the press.
     SetEvent(CreateEventW(nullptr, TRUE, FALSE, L"mimicor-hangs-pressed"));

@@ -1,7 +1,10 @@
 # The Windows workflow's job summary for one runner, in Markdown: the kit's counts and every
 # test that is not ok, with its reason, from the kit's JUnit XML; the end of the kit's output
-# when it wrote none (it could not run, or was stopped); the checker's last line.
-#   cmake -D RUNNER=LABEL -D TESTS=OUTCOME -D CHECK=OUTCOME -D KIT=DIR -D SUMMARY=FILE -P kit-summary.cmake
+# when it wrote none (it could not run, or was stopped); the checker's last lines; then the last
+# lines of each step that MORE names, in its order.
+#   cmake -D RUNNER=LABEL -D TESTS=OUTCOME -D CHECK=OUTCOME -D KIT=DIR -D SUMMARY=FILE
+#         [-D "MORE=TITLE|OUTCOME|FILE;..."] -P kit-summary.cmake
+# MORE: a step's title, its outcome, and the file of its output, in KIT.
 # KIT is the folder the kit ran in, with results.xml, tests.txt and check.txt as the workflow
 # leaves them; the summary is appended to SUMMARY. CMake runs it, as it is on the hosted runners.
 cmake_minimum_required(VERSION 3.25)
@@ -95,4 +98,16 @@ else()
 endif()
 file_tail(tail ${KIT}/check.txt)
 string(APPEND summary "\nmimicor-check --live, ${CHECK}:\n\n${tail}\n")
+foreach(step ${MORE})
+    string(REPLACE "|" ";" fields "${step}")
+    list(LENGTH fields count)
+    if(NOT count EQUAL 3)
+        message(FATAL_ERROR "MORE: \"${step}\" is not TITLE|OUTCOME|FILE")
+    endif()
+    list(GET fields 0 title)
+    list(GET fields 1 outcome)
+    list(GET fields 2 file)
+    file_tail(tail ${KIT}/${file})
+    string(APPEND summary "${title}, ${outcome}:\n\n${tail}\n")
+endforeach()
 file(APPEND ${SUMMARY} "${summary}")

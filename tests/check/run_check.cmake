@@ -107,7 +107,9 @@ elseif(LINE)
     execute_process(COMMAND ${CMAKE_COMMAND} -D ZIP=${ZIP} -D FOLDER=${WORK_DIR}/unzipped
         -P ${CMAKE_CURRENT_LIST_DIR}/../kit/unzip.cmake COMMAND_ERROR_IS_FATAL ANY)
     set(kit ${WORK_DIR}/unzipped/${KIT_NAME})
-    separate_arguments(command UNIX_COMMAND "${LINE}")
+    # cmd's backslashes, kept through the word splitting.
+    string(REPLACE "\\" "\\\\" words "${LINE}")
+    separate_arguments(command UNIX_COMMAND "${words}")
     set(command cmd /c ${command})
     set(script "cd '${kit}'\n")
     string(REGEX MATCH " --json ([^ ]+)" matched "${LINE}")

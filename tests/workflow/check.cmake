@@ -344,7 +344,7 @@ foreach(command ${COMMANDS})
     string(REGEX MATCHALL " --[a-z]+" given " ${command}")
     foreach(option ${given})
         string(STRIP "${option}" option)
-        if(command MATCHES "^mimicor-check\\.exe " AND NOT option IN_LIST options)
+        if(command MATCHES "^(x64\\\\)?mimicor-check\\.exe " AND NOT option IN_LIST options)
             message(FATAL_ERROR "tests/kit/commands.txt: \"${command}\": mimicor-check has no option ${option}")
         endif()
     endforeach()
@@ -427,6 +427,8 @@ mutation("a checker option that no Wine test uses" commands "mimicor-check.exe -
 mutation("the kit started through PowerShell" commands "shell: cmd" "shell: pwsh")
 mutation("the kit started by another command" commands "run: mimicor-tests.exe" "run: start /wait mimicor-tests.exe")
 mutation("no step runs the checker" commands "run: mimicor-check.exe --live --json check.json Mimicor.dll" "run: echo")
+mutation("no step runs the 64-bit checker" commands
+    [[run: x64\mimicor-check.exe --live --json check-x64.json x64\Mimicor.dll]] "run: echo")
 mutation("no step runs the kit's tests" commands "run: mimicor-tests.exe --yes --require-input --junit results.xml"
     "run: echo")
 mutation("a container job builds another way" build "run: scripts/build" "run: cmake --workflow --preset native")

@@ -6,15 +6,16 @@ set(SCRIPT ${SOURCE_DIR}/scripts/kit-summary.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 set(WRONG "")
 
-# summary_case(NAME [XML text] [TESTS text] [CHECK text] EXPECT text): the kit's folder with
-# results.xml, tests.txt and check.txt holding the texts given (a file not given is absent)
-# gives the summary EXPECT, for a kit whose tests failed and whose checker passed.
+# summary_case(NAME [XML text] [TESTS text] [CHECK text] [MORE steps] [MORE_TXT text] EXPECT text):
+# the kit's folder with results.xml, tests.txt, check.txt and more.txt holding the texts given (a
+# file not given is absent) gives the summary EXPECT, for a kit whose tests failed and whose
+# checker passed; MORE is the script's MORE.
 function(summary_case name)
-    cmake_parse_arguments(PARSE_ARGV 1 case "" "XML;TESTS;CHECK;EXPECT" "")
+    cmake_parse_arguments(PARSE_ARGV 1 case "" "XML;TESTS;CHECK;MORE;MORE_TXT;EXPECT" "")
     string(MAKE_C_IDENTIFIER "${name}" folder)
     set(kit ${WORK_DIR}/${folder})
     file(MAKE_DIRECTORY ${kit})
-    foreach(file XML:results.xml TESTS:tests.txt CHECK:check.txt)
+    foreach(file XML:results.xml TESTS:tests.txt CHECK:check.txt MORE_TXT:more.txt)
         string(REGEX REPLACE ":.*" "" key ${file})
         string(REGEX REPLACE ".*:" "" file ${file})
         if(DEFINED case_${key})
@@ -25,7 +26,7 @@ function(summary_case name)
     set(earlier "An earlier step's line.\n")
     file(WRITE ${kit}/summary.md "${earlier}")
     execute_process(COMMAND ${CMAKE_COMMAND} -D RUNNER=windows-2025 -D TESTS=failure -D CHECK=success
-        -D KIT=${kit} -D SUMMARY=${kit}/summary.md -P ${SCRIPT} RESULT_VARIABLE failed ERROR_VARIABLE error)
+        "-D MORE=${case_MORE}" -D KIT=${kit} -D SUMMARY=${kit}/summary.md -P ${SCRIPT} RESULT_VARIABLE failed ERROR_VARIABLE error)
     file(READ ${kit}/summary.md summary)
     if(failed)
         string(APPEND WRONG "${name}: the script failed: ${error}\n")
@@ -102,6 +103,28 @@ summary_case("every test passed" XML "${XML}" CHECK "${CHECK_TXT}" EXPECT "### w
 The kit's tests, failure: 2 passed, 0 failed, 0 skipped
 
 ${CHECK_END}")
+
+summary_case("two more steps, one of which left no output" XML "${XML}" CHECK "${CHECK_TXT}"
+    MORE "64-bit mimicor-check --live|failure|more.txt;Go tests, 386|skipped|go-386.txt"
+    MORE_TXT "line 1\nline 2\nline 3\nline 4\nFAIL live-keys\n"
+    EXPECT "### windows-2025
+
+The kit's tests, failure: 2 passed, 0 failed, 0 skipped
+
+${CHECK_END}64-bit mimicor-check --live, failure:
+
+```
+line 2
+line 3
+line 4
+FAIL live-keys
+```
+
+Go tests, 386, skipped:
+
+(no go-386.txt)
+
+")
 
 summary_case("the kit stopped before it wrote results.xml, and the checker left no output"
     TESTS "mimicor-tests 1.0.0\nWindows 10.0.20348\nok   wine.keys_test  2.1 s\nok   wine.mouse_test  3.0 s\nrunning wine.text_test\nwaiting for the front\n"

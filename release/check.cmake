@@ -68,16 +68,16 @@ message("the package's README names the headers, the checker and only paths in t
 file(STRINGS ${folder}/SHA256SUMS lines)
 get_filename_component(kit_zip ${KIT_ZIP} NAME)
 list(LENGTH lines count)
-if(NOT count EQUAL 5)
-    message(FATAL_ERROR "SHA256SUMS has ${count} lines, not the zip's, the test kit's, the DLL's, the PDB's and the "
-        "checker's")
+if(NOT count EQUAL 6)
+    message(FATAL_ERROR "SHA256SUMS has ${count} lines, not the zip's, the test kit's, the Node package's, the DLL's, "
+        "the PDB's and the checker's")
 endif()
 foreach(line ${lines})
     string(REGEX MATCH "^([0-9a-f]+)  (.+)$" matched "${line}")
     set(sum ${CMAKE_MATCH_1})
     set(file ${CMAKE_MATCH_2})
     # The zips lie beside SHA256SUMS, the other files in the zip unpacked there.
-    if(file STREQUAL "${name}.zip" OR file STREQUAL kit_zip)
+    if(file STREQUAL "${name}.zip" OR file STREQUAL kit_zip OR file MATCHES "^mimicor-.*\\.tgz$")
         file(SHA256 ${folder}/${file} actual)
     else()
         file(SHA256 ${WORK_DIR}/${file} actual)

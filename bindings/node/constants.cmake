@@ -1,6 +1,6 @@
-# Writes the package's constants.js and constants.d.ts from include/mimicor.h: every
+# Writes constants.js and constants.d.ts into OUT_DIR from include/mimicor.h: every
 # "#define MIMICOR_NAME value" whose value is an integer or a string, under NAME, so that no
-# value of the header is typed twice. Run with -D HEADER= -D OUT_DIR=.
+# value of the header is typed twice. Included with HEADER and OUT_DIR set.
 file(STRINGS ${HEADER} lines REGEX "^#define MIMICOR_[A-Z0-9_]+ ")
 set(js "'use strict';\n// Generated from mimicor.h when the package is built.\nmodule.exports = Object.freeze({\n")
 set(dts "// Generated from mimicor.h when the package is built.\ndeclare const constants: {\n")

@@ -78,16 +78,16 @@ message("the package's README and guides name the headers, the checkers and only
 file(STRINGS ${folder}/SHA256SUMS lines)
 get_filename_component(kit_zip ${KIT_ZIP} NAME)
 list(LENGTH lines count)
-if(NOT count EQUAL 8)
-    message(FATAL_ERROR "SHA256SUMS has ${count} lines, not the zip's, the test kit's, and the DLL's, the PDB's and "
-        "the checker's of each machine")
+if(NOT count EQUAL 9)
+    message(FATAL_ERROR "SHA256SUMS has ${count} lines, not the zip's, the test kit's, the Node package's, and the "
+        "DLL's, the PDB's and the checker's of each machine")
 endif()
 foreach(line ${lines})
     string(REGEX MATCH "^([0-9a-f]+)  (.+)$" matched "${line}")
     set(sum ${CMAKE_MATCH_1})
     set(file ${CMAKE_MATCH_2})
     # The zips lie beside SHA256SUMS, the other files in the zip unpacked there.
-    if(file STREQUAL "${name}.zip" OR file STREQUAL kit_zip)
+    if(file STREQUAL "${name}.zip" OR file STREQUAL kit_zip OR file MATCHES "^mimicor-.*\\.tgz$")
         file(SHA256 ${folder}/${file} actual)
     else()
         file(SHA256 ${WORK_DIR}/${file} actual)

@@ -15,6 +15,11 @@ llvm_major() {
     sed -n 's/^set(LLVM_MAJOR \([0-9]*\))$/\1/p' "$lib_root/cmake/llvm.cmake"
 }
 
+# A value of cmake/node.cmake by name: node_value NODE_CACHE.
+node_value() {
+    sed -n "s/^set($1 \\(.*\\))$/\\1/p" "$lib_root/cmake/node.cmake"
+}
+
 # Prints the "figure:" lines of a CTest log, each after INDENT and the name of the condition
 # whose test printed it.
 figures() {

@@ -29,7 +29,7 @@ if(NOT found STREQUAL expected)
 endif()
 
 # Outside code blocks, every path the README and the guides put in backquotes (a word with a
-# slash or a file extension, and no spaces or shell syntax) lies in the tree.
+# slash, and no spaces or shell syntax) lies in the tree.
 # Semicolons and brackets, which would split or join CMake's list items, become "<" marks.
 file(GLOB guides ${WORK_DIR}/${name}/share/doc/mimicor/guides/*.md)
 foreach(document ${readme} ${guides})
@@ -53,7 +53,9 @@ foreach(document ${readme} ${guides})
         string(REGEX MATCHALL "`[^`]+`" quoted "${line}")
         foreach(token IN LISTS quoted)
             string(REGEX REPLACE "^`(.*)`$" "\\1" token "${token}")
-            if(token MATCHES "[ \t()=$*<@]" OR token MATCHES "^-" OR NOT token MATCHES "/|\\.[A-Za-z0-9]+$")
+            # A path names a place in the zip; a bare file name (go.mod, index.d.ts) or a
+            # name in code (errors.Is) may be the host's or another package's.
+            if(token MATCHES "[ \t()=$*<@]" OR token MATCHES "^-" OR NOT token MATCHES "/")
                 continue()
             endif()
             # A module path such as a Go module's starts with a host name: no file of the zip.

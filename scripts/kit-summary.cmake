@@ -1,8 +1,9 @@
 # The Windows workflow's job summary for one runner, in Markdown: the kit's counts and every
 # test that is not ok, with its reason, from the kit's JUnit XML; the end of the kit's output
 # when it wrote none (it could not run, or was stopped); the checker's last lines; then the last
-# lines of each step that MORE names, in its order.
-#   cmake -D RUNNER=LABEL -D TESTS=OUTCOME -D CHECK=OUTCOME -D KIT=DIR -D SUMMARY=FILE
+# lines of each step that MORE names, in its order. A job that ran no kit gives no TESTS and
+# CHECK, and its summary is its steps'.
+#   cmake -D RUNNER=LABEL [-D TESTS=OUTCOME -D CHECK=OUTCOME] -D KIT=DIR -D SUMMARY=FILE
 #         [-D "MORE=TITLE|OUTCOME|FILE;..."] -P kit-summary.cmake
 # MORE: a step's title, its outcome, and the file of its output, in KIT.
 # KIT is the folder the kit ran in, with results.xml, tests.txt and check.txt as the workflow
@@ -81,23 +82,27 @@ function(kit_results var xml)
     set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
-foreach(name RUNNER TESTS KIT SUMMARY)
+foreach(name RUNNER KIT SUMMARY)
     if(NOT DEFINED ${name})
-        message(FATAL_ERROR "usage: cmake -D RUNNER=LABEL -D TESTS=OUTCOME -D CHECK=OUTCOME -D KIT=DIR -D SUMMARY=FILE -P kit-summary.cmake")
+        message(FATAL_ERROR "usage: cmake -D RUNNER=LABEL [-D TESTS=OUTCOME -D CHECK=OUTCOME] -D KIT=DIR -D SUMMARY=FILE [-D MORE=...] -P kit-summary.cmake")
     endif()
 endforeach()
 
-set(summary "### ${RUNNER}\n\nThe kit's tests, ${TESTS}: ")
-if(EXISTS ${KIT}/results.xml)
-    file(READ ${KIT}/results.xml xml)
-    kit_results(results "${xml}")
-    string(APPEND summary "${results}")
-else()
-    file_tail(tail ${KIT}/tests.txt)
-    string(APPEND summary "no results.xml; the end of its output:\n\n${tail}")
+set(summary "### ${RUNNER}\n\n")
+# The kit's part, for a job that ran the kit.
+if(DEFINED TESTS)
+    string(APPEND summary "The kit's tests, ${TESTS}: ")
+    if(EXISTS ${KIT}/results.xml)
+        file(READ ${KIT}/results.xml xml)
+        kit_results(results "${xml}")
+        string(APPEND summary "${results}")
+    else()
+        file_tail(tail ${KIT}/tests.txt)
+        string(APPEND summary "no results.xml; the end of its output:\n\n${tail}")
+    endif()
+    file_tail(tail ${KIT}/check.txt)
+    string(APPEND summary "\nmimicor-check --live, ${CHECK}:\n\n${tail}\n")
 endif()
-file_tail(tail ${KIT}/check.txt)
-string(APPEND summary "\nmimicor-check --live, ${CHECK}:\n\n${tail}\n")
 foreach(step ${MORE})
     string(REPLACE "|" ";" fields "${step}")
     list(LENGTH fields count)

@@ -9,9 +9,9 @@ set(WRONG "")
 # summary_case(NAME [XML text] [TESTS text] [CHECK text] [MORE steps] [MORE_TXT text] EXPECT text):
 # the kit's folder with results.xml, tests.txt, check.txt and more.txt holding the texts given (a
 # file not given is absent) gives the summary EXPECT, for a kit whose tests failed and whose
-# checker passed; MORE is the script's MORE.
+# checker passed; MORE is the script's MORE. NO_KIT: a job that ran no kit, the bindings'.
 function(summary_case name)
-    cmake_parse_arguments(PARSE_ARGV 1 case "" "XML;TESTS;CHECK;MORE;MORE_TXT;EXPECT" "")
+    cmake_parse_arguments(PARSE_ARGV 1 case "NO_KIT" "XML;TESTS;CHECK;MORE;MORE_TXT;EXPECT" "")
     string(MAKE_C_IDENTIFIER "${name}" folder)
     set(kit ${WORK_DIR}/${folder})
     file(MAKE_DIRECTORY ${kit})
@@ -25,7 +25,11 @@ function(summary_case name)
     # The summary file of a step already holds what earlier steps wrote.
     set(earlier "An earlier step's line.\n")
     file(WRITE ${kit}/summary.md "${earlier}")
-    execute_process(COMMAND ${CMAKE_COMMAND} -D RUNNER=windows-2025 -D TESTS=failure -D CHECK=success
+    set(outcomes -D TESTS=failure -D CHECK=success)
+    if(case_NO_KIT)
+        set(outcomes)
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -D RUNNER=windows-2025 ${outcomes}
         "-D MORE=${case_MORE}" -D KIT=${kit} -D SUMMARY=${kit}/summary.md -P ${SCRIPT} RESULT_VARIABLE failed ERROR_VARIABLE error)
     file(READ ${kit}/summary.md summary)
     if(failed)
@@ -123,6 +127,24 @@ FAIL live-keys
 Go tests, 386, skipped:
 
 (no go-386.txt)
+
+")
+
+summary_case("a job that ran no kit: its steps alone" NO_KIT
+    MORE "Node tests, 32-bit Node|success|more.txt;Go tests, amd64|cancelled|go-amd64.txt"
+    MORE_TXT "# pass 41\n# fail 0\n"
+    EXPECT "### windows-2025
+
+Node tests, 32-bit Node, success:
+
+```
+# pass 41
+# fail 0
+```
+
+Go tests, amd64, cancelled:
+
+(no go-amd64.txt)
 
 ")
 

@@ -2,8 +2,9 @@
 #   -D GOARCH= -D OUT=          the module's test binary for windows/GOARCH, at OUT
 #   -D STEP=vet                 go vet for windows/386 and windows/amd64
 #   -D STEP=values              values.go against the header (the generator's own test)
-#   -D STEP=guide -D GUIDE= -D READMEBLOCK=
+#   -D STEP=guide -D GUIDE= -D READMEBLOCK= -D ZIP_MODULE=
 #                               the host guide's go.mod and program, built for both targets
+#                               against the module's folder of the release zip (ZIP_MODULE)
 #   -D STEP=other-release -D DEBIAN_ROOT= -D SHARE=
 #                               go vet and the test binaries by the Go of the other Debian release
 cmake_minimum_required(VERSION 3.25)
@@ -35,8 +36,8 @@ elseif(STEP STREQUAL guide)
     include(${READMEBLOCK})
     set(work ${GO_DIR}/guide)
     file(REMOVE_RECURSE ${work})
-    # The guide's layout: the module's folder copied beside the host's own.
-    file(COPY ${MODULE}/ DESTINATION ${work}/mimicor-go)
+    # The guide's layout: the zip's module folder copied beside the host's own.
+    file(COPY ${ZIP_MODULE}/ DESTINATION ${work}/mimicor-go)
     readme_block(${GUIDE} go-host 0 go_mod)
     readme_block(${GUIDE} go-host 1 main_go)
     file(WRITE ${work}/host/go.mod "${go_mod}")

@@ -343,14 +343,18 @@ TEST(ImportLibrary, MsvcStyleBindsTheCNamesToTheExports)
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const std::vector<ShortImport> imports = short_imports(bytes);
     // On x86 the C name kevent with __stdcall is the symbol _kevent@16, which imports "_kevent@16" by its
-    // own name. On x64 the symbol is plain kevent, which must import "_kevent@16" all the same.
+    // own name. On x64 the symbol is plain kevent, which imports the same export by its ordinal: the
+    // only binding to another name that every MSVC linker reads.
     ASSERT_EQ(imports.size(), EXPECTED_EXPORT_COUNT);
     for (uint32_t i = 0; i < EXPECTED_EXPORT_COUNT; ++i) {
         const std::string name = EXPECTED_EXPORTS[i].name;
         const std::string symbol = image.plus ? std::regex_replace(name, std::regex("^_(.*)@[0-9]+$"), "$1") : name;
         EXPECT_EQ(imports[i].symbol, symbol);
-        EXPECT_EQ((imports[i].type >> 2) & 7, image.plus ? IMPORT_NAME_EXPORTAS : IMPORT_NAME) << name << "'s name type";
-        EXPECT_EQ(import_name(imports[i]), name) << "what " << imports[i].symbol << " imports";
+        EXPECT_EQ((imports[i].type >> 2) & 7, image.plus ? IMPORT_ORDINAL : IMPORT_NAME) << name << "'s name type";
+        if (image.plus)
+            EXPECT_EQ(imports[i].ordinal, EXPECTED_EXPORTS[i].ordinal) << "the ordinal " << imports[i].symbol << " imports";
+        else
+            EXPECT_EQ(import_name(imports[i]), name) << "what " << imports[i].symbol << " imports";
         EXPECT_EQ(imports[i].dll, EXPECTED_MODULE_NAME);
         EXPECT_EQ(imports[i].type & 3, 0) << name << " is not code";
     }

@@ -9,7 +9,8 @@
 
 // One short import member: what a host's symbol imports, from which DLL, and how.
 struct ShortImport {
-    uint16_t type;  // bits 0-1: code, data, const; bits 2-4: name type
+    uint16_t ordinal;  // the ordinal imported, for IMPORT_ORDINAL; else a hint
+    uint16_t type;     // bits 0-1: code, data, const; bits 2-4: name type
     std::string symbol;
     std::string dll;
     std::string exportName;  // IMPORT_NAME_EXPORTAS only: the name imported, after the DLL's
@@ -32,6 +33,7 @@ inline std::vector<ShortImport> short_imports(const std::vector<uint8_t>& bytes)
         // Sig1 0, Sig2 0xFFFF, then version, machine, time stamp, size of data, hint, type, names.
         if (size > 22 && bytes[body] == 0 && bytes[body + 1] == 0 && bytes[body + 2] == 0xff && bytes[body + 3] == 0xff) {
             ShortImport entry;
+            entry.ordinal = static_cast<uint16_t>(bytes[body + 16] | bytes[body + 17] << 8);
             entry.type = static_cast<uint16_t>(bytes[body + 18] | bytes[body + 19] << 8);
             size_t name = body + 20;
             for (; name < body + size && bytes[name] != 0; ++name)

@@ -1,6 +1,7 @@
 # Compiles a host for the MSVC target of MACHINE (x86 or x64) with CLANG, links it with LLD_LINK
 # against LIBRARY, the bare import library, and checks that it imports the three
-# decorated names from Mimicor.dll.
+# decorated names from Mimicor.dll (on x64 their ordinals, 1 to 3, which the 64-bit
+# Mimicor.lib binds the C names to).
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 if(MACHINE STREQUAL "x64")
@@ -22,8 +23,12 @@ execute_process(COMMAND ${OBJDUMP} -p ${WORK_DIR}/host.exe OUTPUT_VARIABLE dump 
 string(REGEX MATCH "DLL Name: Mimicor.dll[^\n]*\n[^\n]*\n([^\n]*\n[^\n]*\n[^\n]*\n)" block "${dump}")
 set(imports "${CMAKE_MATCH_1}")
 message("imports of the MSVC-linked host:\n${imports}")
+set(ordinal 0)
 foreach(name _kevent@16 _mevent@16 _mspos@16)
-    if(NOT imports MATCHES " ${name}\n")
+    math(EXPR ordinal "${ordinal} + 1")
+    if(MACHINE STREQUAL "x64" AND NOT imports MATCHES "8000000000000+${ordinal}[ \t]+0+${ordinal}[ \t]+<none>\n")
+        message(FATAL_ERROR "the MSVC-linked host does not import ${name}'s ordinal, ${ordinal}, from Mimicor.dll")
+    elseif(NOT MACHINE STREQUAL "x64" AND NOT imports MATCHES " ${name}\n")
         message(FATAL_ERROR "the MSVC-linked host does not import ${name} from Mimicor.dll")
     endif()
 endforeach()

@@ -172,7 +172,7 @@ static void double_click_gaps()
 
 // The DLLs of the load cycles: Mimicor.dll, then its yardsticks, each one thing closer to it.
 static const char* const LOADED[] = {"Mimicor.dll", "Empty.dll", "EmptyImports.dll", "EmptyImportsVersion.dll"};
-static const char* const AGAINST[] = {"an empty runtime-free DLL", "the same with Mimicor's seven imports",
+static const char* const AGAINST[] = {"an empty runtime-free DLL", "the same with Mimicor's imports",
                                       "the same with its version resource too"};
 static const int YARDSTICKS = 3;
 

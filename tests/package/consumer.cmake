@@ -13,7 +13,7 @@ foreach(index 0 1)
 endforeach()
 
 if(MACHINE STREQUAL "x64")
-    set(TOOLCHAIN ${SOURCE_DIR}/tests/package/mingw-x86_64.cmake)
+    set(TOOLCHAIN ${SOURCE_DIR}/cmake/mingw-x86_64.cmake)
 endif()
 configure_consumer(${consumer} ${TOOLCHAIN} result output
     "-DCMAKE_C_FLAGS=-std=c89 -pedantic -Wall -Wextra -Werror" -DCMAKE_EXE_LINKER_FLAGS=-static)

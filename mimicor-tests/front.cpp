@@ -21,6 +21,9 @@ HWND open_front_window()
                            nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
+// How long the runner's hooks may take to see its own click.
+static const DWORD OWN_CLICK_WAIT_MS = 2000;
+
 // The runner's own click for click_to_front: the cursor to the point, the left button down
 // and up; how many of them the hooks saw there, injected. The cursor stays, as after a
 // person's click: the next test places it where it needs it.
@@ -33,7 +36,8 @@ static int32_t send_own_click(POINT at, void*)
     HookEvent events[8];
     const DWORD start = GetTickCount();
     uint32_t n = 0;
-    while ((n = hooks_events(events, 8)) < 2 && GetTickCount() - start < 500)
+    // On a busy machine the hooks may see the click late; the wait ends as soon as they do.
+    while ((n = hooks_events(events, 8)) < 2 && GetTickCount() - start < OWN_CLICK_WAIT_MS)
         pump_for(10);
     const uint32_t messages[2] = {WM_LBUTTONDOWN, WM_LBUTTONUP};
     return static_cast<int32_t>(matching_buttons(events, n, messages, 2, at));

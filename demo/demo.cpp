@@ -83,13 +83,18 @@ static bool wait_for_front(HWND window)
     return GetForegroundWindow() == window;
 }
 
-// Waits for a top-level window of a class to appear.
-static HWND wait_for_window(const char* window_class)
+// Waits for a top-level window of a class, of the given process, to appear: another
+// program's Notepad, or one a person has open, is not the one the demo started.
+static HWND wait_for_window(const char* window_class, DWORD process)
 {
     for (int i = 0; i < 100; ++i) {
-        HWND window = FindWindowA(window_class, nullptr);
-        if (window != nullptr)
-            return window;
+        HWND window = nullptr;
+        while ((window = FindWindowExA(nullptr, window, window_class, nullptr)) != nullptr) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == process)
+                return window;
+        }
         Sleep(100);
     }
     return nullptr;
@@ -122,7 +127,7 @@ int main(int argc, char** argv)
         return 1;
     }
     WaitForInputIdle(notepad.hProcess, 10000);
-    HWND window = wait_for_window("Notepad");
+    HWND window = wait_for_window("Notepad", notepad.dwProcessId);
     HWND edit = window != nullptr ? FindWindowExA(window, nullptr, "Edit", nullptr) : nullptr;
     if (edit == nullptr) {
         printf("demo: Notepad's window did not appear\n");
@@ -175,6 +180,8 @@ int main(int argc, char** argv)
     const RECT area = {40, 40, 1160, 500};
     const bool saved = save_screenshot(area, screenshot);
     TerminateProcess(notepad.hProcess, 0);
+    // Gone, with its window, before the next program looks for a Notepad.
+    WaitForSingleObject(notepad.hProcess, 5000);
     CloseHandle(notepad.hProcess);
     CloseHandle(notepad.hThread);
     DestroyWindow(own);

@@ -146,23 +146,23 @@ static void check_placement(HWND host, HWND other)
     const POINT away = parking_point();
     move_cursor(away.x, away.y);
     check(mspos(nullptr, 400, 300, MIMICOR_ABSOLUTE) == MIMICOR_OK, "mspos absolute with no record: MIMICOR_OK");
-    pump_for(20);
     POINT at;
-    GetCursorPos(&at);
-    check(at.x == 400 && at.y == 300, "MIMICOR_ABSOLUTE put the cursor at (%ld, %ld), expected (400, 300)", at.x, at.y);
+    check(cursor_settles_at({400, 300}, &at), "MIMICOR_ABSOLUTE put the cursor at (%ld, %ld), expected (400, 300)", at.x,
+          at.y);
     check(GetActiveWindow() == other, "MIMICOR_ABSOLUTE activated a window");
 
     // The host's own record: the handle at the header's offset, garbage elsewhere.
     uint8_t record[RECORD_SIZE], before[RECORD_SIZE];
     memset(record, RECORD_GARBAGE, sizeof record);
-    memcpy(record + MIMICOR_RECORD_HANDLE_OFFSET, &host, sizeof host);
+    // The handle's 4 bytes, as hosts keep it; the garbage after them stays, so that a DLL that read 8
+    // bytes would take the high half from it.
+    const uint32_t handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(host));
+    memcpy(record + MIMICOR_RECORD_HANDLE_OFFSET, &handle, sizeof handle);
     memcpy(before, record, sizeof record);
     guard_batch(nullptr, "before MIMICOR_RELATIVE");
     check(mspos(record, 10, 20, MIMICOR_RELATIVE) == MIMICOR_OK, "mspos relative: MIMICOR_OK");
-    pump_for(20);
-    GetCursorPos(&at);
     const POINT want = {100 + 10 + MIMICOR_HOST_ORIGIN_X, 200 + 20 + MIMICOR_HOST_ORIGIN_Y};
-    check(at.x == want.x && at.y == want.y, "MIMICOR_RELATIVE put the cursor at (%ld, %ld), expected (%ld, %ld)", at.x,
+    check(cursor_settles_at(want, &at), "MIMICOR_RELATIVE put the cursor at (%ld, %ld), expected (%ld, %ld)", at.x,
           at.y, want.x, want.y);
     check(GetActiveWindow() == host, "MIMICOR_RELATIVE did not activate the host window");
     check(memcmp(record, before, sizeof record) == 0, "mspos wrote the record");
